@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the plain build, then AddressSanitizer with
+# UndefinedBehaviorSanitizer, then ThreadSanitizer, then the fuzz targets for
+# a short run each. Set ORDWELL_QUICK=1 to run the plain build only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+build() {  # name, cmake options...
+  local dir="build/$1"; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+build plain
+if [ "${ORDWELL_QUICK:-0}" != 1 ]; then
+  build asan -DORDWELL_SANITIZE=address,undefined -DORDWELL_QT=OFF -DORDWELL_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE e2e
+  build tsan -DORDWELL_SANITIZE=thread -DORDWELL_QT=OFF -DORDWELL_BENCH=OFF
+  TSAN_OPTIONS=halt_on_error=1 \
+    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
+  build fuzz -DORDWELL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DORDWELL_QT=OFF -DORDWELL_BENCH=OFF
+  ctest --test-dir build/fuzz --output-on-failure -L fuzz
+fi
+# Last, so the output ends with the runner's summary of the whole suite.
+ctest --test-dir build/plain --output-on-failure -j "$jobs"
