@@ -62,8 +62,7 @@ bool IsDeviceFiltered(DeviceInfoSet& deviceInfoSet,
                                                kSpdrpUpperFilters, list.data(),
                                                kPropertyBufferSize, &size))
     return false;
-  filtered = ToUpperAscii(WideStringAt(list)) ==
-             Utf8ToUtf16(ToUpperAscii(FilterServiceName));
+  filtered = AsciiUpper(FirstWideString(list)) == ToUtf16(FilterServiceName);
   return true;
 }
 

@@ -9,7 +9,7 @@ namespace ordwell {
 namespace {
 
 const std::u16string& FilterNameWide() {
-  static const std::u16string name = Utf8ToUtf16(FilterServiceName);
+  static const std::u16string name = ToUtf16(FilterServiceName);
   return name;
 }
 
@@ -21,7 +21,8 @@ bool FindFilterInList(std::span<const uint8_t> list) {
   // Every character index from which the name still fits, last one first;
   // a match there is an entry that is, or ends with, the name.
   for (size_t i = (list.size() - nameBytes) / 2 + 1; i-- > 0;) {
-    if (ToUpperAscii(WideStringAt(list, 2 * i)) == FilterNameWide()) return true;
+    if (AsciiUpper(FirstWideString(list.subspan(2 * i))) == FilterNameWide())
+      return true;
   }
   return false;
 }

@@ -1,104 +1,118 @@
 #include "engine/wide_text.h"
 
 namespace ordwell {
+
+std::u16string FirstWideString(std::span<const uint8_t> bytes) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
+std::u16string AsciiUpper(std::u16string_view text) {
+  std::u16string upper(text);
+  for (char16_t& c : upper)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return upper;
+}
+
+std::u16string_view TrimWhitespace(std::u16string_view text) {
+  constexpr std::u16string_view kWhitespace = u" \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(kWhitespace);
+  if (first == std::u16string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kWhitespace);
+  return text.substr(first, last - first + 1);
+}
+
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
   } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
   }
 }
 
-// Decodes one code point from s at i and advances i; the shortest form only,
-// no surrogates, nothing above U+10FFFF.
-char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  const auto lead = static_cast<unsigned char>(s[i++]);
+// Decodes the code point at text[i] and moves i past it: the shortest form
+// only, no surrogates, nothing above U+10FFFF.
+char32_t DecodeUtf8(std::string_view text, size_t& i) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;
-  int length = 0;
-  char32_t c = 0;
+  int continuations = 0;
+  char32_t cp = 0;
   char32_t least = 0;
   if ((lead & 0xE0) == 0xC0) {
-    length = 1, c = lead & 0x1F, least = 0x80;
+    continuations = 1, cp = lead & 0x1F, least = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    length = 2, c = lead & 0x0F, least = 0x800;
+    continuations = 2, cp = lead & 0x0F, least = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    length = 3, c = lead & 0x07, least = 0x10000;
+    continuations = 3, cp = lead & 0x07, least = 0x10000;
   } else {
     return kReplacement;
   }
-  for (int k = 0; k < length; ++k) {
-    if (i >= s.size()) return kReplacement;
-    const auto next = static_cast<unsigned char>(s[i]);
+  for (int k = 0; k < continuations; ++k) {
+    if (i >= text.size()) return kReplacement;
+    const auto next = static_cast<unsigned char>(text[i]);
     if ((next & 0xC0) != 0x80) return kReplacement;
-    c = (c << 6) | (next & 0x3F);
+    cp = (cp << 6) | (next & 0x3F);
     ++i;
   }
-  if (c < least || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c))
+  if (cp < least || cp > 0x10FFFF || IsHighSurrogate(cp) || IsLowSurrogate(cp))
     return kReplacement;
-  return c;
-}
-
-char16_t UpperAscii(char16_t u) {
-  return (u >= u'a' && u <= u'z') ? static_cast<char16_t>(u - u'a' + u'A') : u;
+  return cp;
 }
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size();) AppendUtf16(out, DecodeUtf8(utf8, i));
-  return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view utf16) {
+std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t c = utf16[i];
-    if (IsHighSurrogate(c) && i + 1 < utf16.size() &&
-        IsLowSurrogate(utf16[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() &&
+        IsLowSurrogate(text[i + 1])) {
+      AppendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) +
+                          (char32_t{text[i + 1]} - 0xDC00));
+      ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      c = kReplacement;
+      AppendUtf8(out, 0xFFFD);
+    } else {
+      AppendUtf8(out, c);
     }
-    AppendUtf8(out, c);
   }
   return out;
 }
 
-std::u16string WideStringAt(std::span<const uint8_t> bytes, size_t offset) {
+std::u16string ToUtf16(std::string_view text) {
   std::u16string out;
-  for (size_t at = offset; at + 1 < bytes.size(); at += 2) {
-    const auto unit = static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
-    if (unit == 0) break;
-    out += unit;
-  }
+  for (size_t i = 0; i < text.size();) AppendUtf16(out, DecodeUtf8(text, i));
   return out;
 }
 
@@ -108,19 +122,6 @@ void PutWideString(std::span<uint8_t> bytes, size_t offset,
     bytes[offset++] = static_cast<uint8_t>(unit & 0xFF);
     bytes[offset++] = static_cast<uint8_t>(unit >> 8);
   }
-}
-
-std::u16string ToUpperAscii(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& u : out) u = UpperAscii(u);
-  return out;
-}
-
-std::string ToUpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 }  // namespace ordwell

@@ -108,7 +108,7 @@ TEST(AppendFilterToList, NameAfterAnEightCharacterEntryStartsAtByte18) {
   const auto before = ListBytes(u"kbdfiltr\0\0"sv);
   std::copy(before.begin(), before.end(), buffer.begin());
   ASSERT_EQ(AppendFilterToList(buffer, 20), 42u);
-  EXPECT_EQ(WideStringAt(buffer, 18), u"VESKLIBUSB");
+  EXPECT_EQ(FirstWideString(std::span(buffer).subspan(18)), u"VESKLIBUSB");
 }
 
 TEST(AppendFilterToList, OddLengthStartsAtTheEvenByteBelow) {
@@ -117,7 +117,7 @@ TEST(AppendFilterToList, OddLengthStartsAtTheEvenByteBelow) {
   std::copy(before.begin(), before.end(), buffer.begin());
   // 21 reported: the name goes at (21 - 2) rounded down to even, 18.
   ASSERT_EQ(AppendFilterToList(buffer, 21), 43u);
-  EXPECT_EQ(WideStringAt(buffer, 18), u"VESKLIBUSB");
+  EXPECT_EQ(FirstWideString(std::span(buffer).subspan(18)), u"VESKLIBUSB");
 }
 
 TEST(AppendFilterToList, LeavesAListThatWouldOverflowUntouched) {
@@ -137,7 +137,7 @@ TEST(AppendFilterToList, LeavesAListThatWouldOverflowUntouched) {
     EXPECT_EQ(length.has_value(), c.fits);
     if (c.fits) {
       EXPECT_EQ(*length, kPropertyBufferSize);
-      EXPECT_EQ(WideStringAt(buffer, 496), u"VESKLIBUSB");
+      EXPECT_EQ(FirstWideString(std::span(buffer).subspan(496)), u"VESKLIBUSB");
     } else {
       EXPECT_EQ(buffer, std::vector<uint8_t>(kPropertyBufferSize, 0x41));
     }
