@@ -11,4 +11,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   clang libclang-rt-14-dev \
   libusb-dev libudev-dev umockdev libumockdev-dev \
   qt6-base-dev xvfb xauth \
-  srecord binutils
+  srecord binutils python3
