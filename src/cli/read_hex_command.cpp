@@ -33,8 +33,8 @@ bool ReadText(const std::string& path, std::string& text) {
 bool WriteImage(const std::string& path, const FirmwareImage& image) {
   File file = Open(path, "wb");
   if (!file) return false;
-  const bool written = std::fwrite(image.bytes.data(), 1, image.size,
-                                   file.get()) == image.size;
+  const bool written =
+      std::fwrite(image.bytes.data(), 1, image.size, file.get()) == image.size;
   return std::fclose(file.release()) == 0 && written;
 }
 

@@ -39,7 +39,8 @@ bool ShowProfile(Resources& resources) {
     std::puts("\nprofile: missing or damaged");
     return false;
   }
-  std::printf("\nprofile:\n  Name                      %s\n", profile.Name.c_str());
+  std::printf("\nprofile:\n  Name                      %s\n",
+              profile.Name.c_str());
   const std::pair<const char*, uint32_t> numbers[] = {
       {"VendorId", profile.VendorId},
       {"ProductId", profile.ProductId},
@@ -62,7 +63,8 @@ bool ShowImage(Resources& resources) {
     return false;
   }
   const auto& data = image->bytes;
-  const auto used = std::ranges::count_if(data, [](uint8_t b) { return b != 0xFF; });
+  const auto used =
+      std::ranges::count_if(data, [](uint8_t b) { return b != 0xFF; });
   std::printf("\nfirmware image: %u bytes, %td of them other than FF\n",
               image->size, used);
   // Code runs that only short stretches of FF separate are shown as one;
@@ -101,7 +103,8 @@ int RunShowPayload(Arguments arguments) {
       std::printf("  %s %u  %6zu bytes  %s\n", item.type, item.id,
                   bytes->size(), item.content);
     else
-      std::printf("  %s %u  missing       %s\n", item.type, item.id, item.content);
+      std::printf("  %s %u  missing       %s\n", item.type, item.id,
+                  item.content);
   }
   const bool profileRead = ShowProfile(resources);
   const bool imageRead = ShowImage(resources);

@@ -11,6 +11,7 @@ struct CliRun {
 
 // arguments are shell words; environment, if any, is an `env` prefix such
 // as "env LANG=C".
-CliRun RunCli(const std::string& arguments, const std::string& environment = "");
+CliRun RunCli(const std::string& arguments,
+              const std::string& environment = "");
 
 }  // namespace ordwell

@@ -36,8 +36,10 @@ class ShowPayload : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(ShowPayload, ShowsTheProfileAndImageOfTheChosenLanguage) {
   const CliRun run = RunCli("--show-payload", GetParam().environment);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find(GetParam().variant), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find(GetParam().vendorLine), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(GetParam().variant), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(GetParam().vendorLine), std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("firmware image: 16384 bytes"), std::string::npos)
       << run.output;
 }
@@ -47,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LocaleCase{"Neutral", "env -u LC_ALL -u LC_MESSAGES LANG=C",
                    "English neutral", "VendorId                  0x2F8C"},
-        LocaleCase{"UnitedStates", "env -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8",
-                   "English United States", "VendorId                  0x5A3D"}),
+        LocaleCase{
+            "UnitedStates", "env -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8",
+            "English United States", "VendorId                  0x5A3D"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

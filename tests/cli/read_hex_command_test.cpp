@@ -43,20 +43,23 @@ class ReadHexCommand : public ::testing::Test {
 TEST_F(ReadHexCommand, WritesTheImageOfTheFile) {
   const fs::path hex = fs::path(ORDWELL_RES_DIR) / "hex/firmware_us.hex";
   const fs::path image = dir_ / "image.bin";
-  const CliRun run = RunCli("--read-hex " + Quoted(hex) + " --output " + Quoted(image));
+  const CliRun run =
+      RunCli("--read-hex " + Quoted(hex) + " --output " + Quoted(image));
   EXPECT_EQ(run.exitCode, 0) << run.output;
 
   auto expected = std::make_unique<FirmwareImage>();
   ASSERT_EQ(ParseHexImage(Slurp(hex), *expected, {}), 1);
   const std::string written = Slurp(image);
   ASSERT_EQ(written.size(), FirmwareImage::kSize);
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), expected->bytes.begin(),
-                         [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  EXPECT_TRUE(std::equal(
+      written.begin(), written.end(), expected->bytes.begin(),
+      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
 }
 
 TEST_F(ReadHexCommand, UncoveredBytesAreFF) {
   const fs::path hex = Write("small.hex", ":020010001234A8\r\n:00000001FF");
-  const CliRun run = RunCli("--read-hex " + Quoted(hex) + " --output " + Quoted(dir_ / "out"));
+  const CliRun run =
+      RunCli("--read-hex " + Quoted(hex) + " --output " + Quoted(dir_ / "out"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string want(FirmwareImage::kSize, '\xFF');
   want[0x10] = '\x12';
@@ -77,25 +80,29 @@ class ReadHexFailure : public ReadHexCommand,
 
 TEST_P(ReadHexFailure, ExitsWithOneAndWritesNothing) {
   const fs::path hex = Write("in.hex", GetParam().content);
-  const CliRun run = RunCli("--read-hex " + Quoted(hex) + " --output " + Quoted(dir_ / "out"));
+  const CliRun run =
+      RunCli("--read-hex " + Quoted(hex) + " --output " + Quoted(dir_ / "out"));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(GetParam().message), std::string::npos)
+      << run.output;
   EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadHexFailure,
     ::testing::Values(
-        FailingFile{"NoEndRecord", ":0100000011EE\r\n", "is not a keyboard program"},
+        FailingFile{"NoEndRecord", ":0100000011EE\r\n",
+                    "is not a keyboard program"},
         FailingFile{"StartLinearAddress", ":04000005000000CD2A\r\n:00000001FF",
                     "is not a keyboard program"},
-        FailingFile{"OutsideTheImage", ":020000040001F9\r\n:0100000011EE\r\n:00000001FF",
+        FailingFile{"OutsideTheImage",
+                    ":020000040001F9\r\n:0100000011EE\r\n:00000001FF",
                     "warning: 文件超出0x4000 !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadHexCommand, MissingFileExitsWithOne) {
-  const CliRun run = RunCli("--read-hex " + Quoted(dir_ / "absent.hex") + " --output " +
-                         Quoted(dir_ / "out"));
+  const CliRun run = RunCli("--read-hex " + Quoted(dir_ / "absent.hex") +
+                            " --output " + Quoted(dir_ / "out"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("cannot read"), std::string::npos) << run.output;
 }
@@ -103,7 +110,7 @@ TEST_F(ReadHexCommand, MissingFileExitsWithOne) {
 TEST_F(ReadHexCommand, UnwritableOutputExitsWithOne) {
   const fs::path hex = Write("small.hex", ":00000001FF");
   const CliRun run = RunCli("--read-hex " + Quoted(hex) + " --output " +
-                         Quoted(dir_ / "no-such-folder" / "out"));
+                            Quoted(dir_ / "no-such-folder" / "out"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
 }
@@ -125,11 +132,11 @@ TEST_P(UsageError, ExitsWithTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageError,
-    ::testing::Values(UsageCase{"NoArguments", ""},
-                      UsageCase{"UnknownOption", "--flash"},
-                      UsageCase{"ReadHexWithoutOutput", "--read-hex a.hex"},
-                      UsageCase{"ReadHexOutputMisspelt", "--read-hex a.hex --out b"},
-                      UsageCase{"ReadHexExtraOperand", "--read-hex a.hex --output b c"}),
+    ::testing::Values(
+        UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "--flash"},
+        UsageCase{"ReadHexWithoutOutput", "--read-hex a.hex"},
+        UsageCase{"ReadHexOutputMisspelt", "--read-hex a.hex --out b"},
+        UsageCase{"ReadHexExtraOperand", "--read-hex a.hex --output b c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,14 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ordwell::DeviceProfile profile;
   const std::span<const uint8_t> bytes(data, size);
   if (ordwell::ParseDeviceProfile(bytes, profile)) {
-    const uint32_t numbers[] = {profile.VendorId, profile.ProductId,
-                                profile.ProductVersion, profile.CompatibleVendorId,
+    const uint32_t numbers[] = {profile.VendorId,
+                                profile.ProductId,
+                                profile.ProductVersion,
+                                profile.CompatibleVendorId,
                                 profile.CompatibleProductId,
                                 profile.CompatibleProductVersion};
     for (uint32_t number : numbers)
       if (number > 0xFFFFFF) std::abort();
     if (profile.Name.empty()) std::abort();
   }
-  ordwell::IsHexNumberText(std::string_view(reinterpret_cast<const char*>(data), size));
+  ordwell::IsHexNumberText(
+      std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
