@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device/command_report.h"
 #include "platform/device_install.h"
 #include "platform/hid_devices.h"
 
@@ -57,10 +58,16 @@ class CUsbPort {
   HidCaps m_caps;
 
  private:
-  int Exchange(std::vector<uint8_t>& report, int command);
+  // Builds the report from CommandBuffer, sends it and, unless command is
+  // 0x05, reads the reply into ReplyBuffer.
+  int Exchange(ReportLayout layout, int command, int length,
+               bool excludeAddress);
 
   DeviceInstall& devices_;
   HidDevices& hid_;
+  // Kept between exchanges so a run does not allocate per command.
+  std::vector<uint8_t> outputReport_;
+  std::vector<uint8_t> inputReport_;
 };
 
 }  // namespace ordwell
