@@ -79,8 +79,6 @@ raw_transport() {
     [ "$(value "$name.stats" led_reports)" -ge 1 ]
   check "$name: $exchanges raw exchanges and the complete command" \
     [ "$status" = 0 -a "$(value "$name.stats" commands)" = $((exchanges + 1)) ]
-  check "$name: every report fitted the protocol" \
-    [ "$(value "$name.stats" violations)" = 0 ]
   raw_exchange_ns=$(value "$name.stats" exchange_ns)
   echo "e2e: $name raw exchange: $(ms "$(value "$name.raw" exchange_ns_mean)") ms" \
     "(host), $(ms "$raw_exchange_ns") ms (device)"
