@@ -17,6 +17,26 @@ namespace {
 constexpr mode_t kTableFolderMode = 0700;
 constexpr size_t kMaxServiceNameLength = 256;
 
+std::string TableFolder(const std::string& stateFolder) {
+  return stateFolder + "/services";
+}
+
+// The record's path; false for a name that cannot be a service's.
+bool RecordPath(const std::string& tableFolder, const std::string& name,
+                std::string& path) {
+  if (name.empty() || name.size() > kMaxServiceNameLength ||
+      name.find_first_of("/\\") != std::string::npos || name == "." ||
+      name == "..") {
+    SetThreadLastError(winerr::kInvalidParameter);
+    return false;
+  }
+  std::string upper = name;
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  path = tableFolder + "/" + upper;
+  return true;
+}
+
 std::string Record(const std::string& name, const ServiceConfig& config) {
   return "Name=" + name + "\nDisplayName=" + config.displayName +
          "\nType=" + std::to_string(config.serviceType) +
@@ -47,7 +67,7 @@ class LinuxServiceManager : public ServiceManager {
   std::unique_ptr<Service> OpenService(const std::string& name,
                                        uint32_t /*access*/) override {
     std::string path;
-    if (!RecordPath(name, path)) return nullptr;
+    if (!RecordPath(tableFolder_, name, path)) return nullptr;
     struct stat entry;
     if (lstat(path.c_str(), &entry) != 0) {
       SetThreadLastError(errno == ENOENT ? winerr::kServiceDoesNotExist
@@ -61,7 +81,7 @@ class LinuxServiceManager : public ServiceManager {
                                          uint32_t /*access*/,
                                          const ServiceConfig& config) override {
     std::string path;
-    if (!RecordPath(name, path)) return nullptr;
+    if (!RecordPath(tableFolder_, name, path)) return nullptr;
     struct stat entry;
     if (lstat(path.c_str(), &entry) == 0) {
       SetThreadLastError(winerr::kServiceExists);
@@ -72,28 +92,21 @@ class LinuxServiceManager : public ServiceManager {
   }
 
  private:
-  // The record's path; false for a name that cannot be a service's.
-  bool RecordPath(const std::string& name, std::string& path) const {
-    if (name.empty() || name.size() > kMaxServiceNameLength ||
-        name.find_first_of("/\\") != std::string::npos || name == "." ||
-        name == "..") {
-      SetThreadLastError(winerr::kInvalidParameter);
-      return false;
-    }
-    std::string upper = name;
-    for (char& c : upper)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    path = tableFolder_ + "/" + upper;
-    return true;
-  }
-
   std::string tableFolder_;
 };
 
 }  // namespace
 
+bool IsServiceRegistered(const std::string& stateFolder,
+                         const std::string& name) {
+  std::string path;
+  struct stat entry;
+  return RecordPath(TableFolder(stateFolder), name, path) &&
+         lstat(path.c_str(), &entry) == 0;
+}
+
 LinuxServiceControl::LinuxServiceControl(std::string stateFolder)
-    : tableFolder_(std::move(stateFolder) + "/services") {}
+    : tableFolder_(TableFolder(stateFolder)) {}
 
 std::unique_ptr<ServiceManager> LinuxServiceControl::OpenManager(
     uint32_t /*access*/) {

@@ -9,6 +9,10 @@
 
 namespace ordwell {
 
+// Whether the table in stateFolder holds a service of that name.
+bool IsServiceRegistered(const std::string& stateFolder,
+                         const std::string& name);
+
 class LinuxServiceControl : public ServiceControl {
  public:
   explicit LinuxServiceControl(std::string stateFolder);
