@@ -2,13 +2,13 @@
 // in the shape the update expects, the library and the filter texts.
 #include "platform/embedded_payload.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,8 @@
 
 namespace ordwell {
 namespace {
+
+using ::testing::MatchesRegex;
 
 struct Variant {
   const char* name;
@@ -74,8 +76,7 @@ TEST_P(EmbeddedVariant, ImageHasItsShapeAndLoadsIntoItsRecords) {
     const size_t end = text.find("\r\n", at);
     ASSERT_EQ(end, at + 75) << "line " << line;
     const std::string record = text.substr(at, 75);
-    ASSERT_TRUE(std::regex_match(record, std::regex(":[0-9A-F]{74}")))
-        << record;
+    ASSERT_THAT(record, MatchesRegex(":[0-9A-F]{74}"));
     EXPECT_EQ(record.substr(1, 8), [&] {
       char header[9];
       std::snprintf(header, sizeof header, "20%04X00", line * 0x20);
@@ -115,8 +116,7 @@ TEST_P(EmbeddedVariant, ProfileReadsWithItsValues) {
   EXPECT_EQ(profile.CompatibleVendorId, want.CompatibleVendorId);
   EXPECT_EQ(profile.CompatibleProductId, want.CompatibleProductId);
   EXPECT_EQ(profile.CompatibleProductVersion, want.CompatibleProductVersion);
-  EXPECT_TRUE(std::regex_match(profile.Name, std::regex(want.Name)))
-      << profile.Name;
+  EXPECT_THAT(profile.Name, MatchesRegex(want.Name));
   EXPECT_EQ(profile.Name.size(),
             GetParam().language == ResourceLanguage::kNeutral ? 26u : 41u);
   // No line end after the last entry; the United States text ends in a NUL.

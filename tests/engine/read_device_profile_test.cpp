@@ -1,8 +1,8 @@
 // COrdwellDlg::ReadDeviceProfile on the modelled machine, over the embedded
 // payload or a changed copy of it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "engine/ordwell_dlg.h"
@@ -18,9 +18,8 @@ void ExpectLoggedWithTimeStamp(const std::string& log,
                                const std::string& text) {
   ASSERT_GE(log.size(), text.size());
   EXPECT_EQ(log.substr(0, text.size()), text);
-  EXPECT_TRUE(std::regex_match(log.substr(text.size()),
-                               std::regex(R"( \(\d\d:\d\d:\d\d\)\r\n)")))
-      << log.substr(text.size());
+  EXPECT_THAT(log.substr(text.size()),
+              ::testing::MatchesRegex(" \\([0-9]{2}:[0-9]{2}:[0-9]{2}\\)\r\n"));
 }
 
 struct LanguageCase {
