@@ -3,8 +3,8 @@
 #include <array>
 
 #include "device/boot_mode_identity.h"
-#include "device/wide_text.h"
 #include "engine/ordwell_dlg.h"
+#include "engine/wide_text.h"
 
 namespace ordwell {
 

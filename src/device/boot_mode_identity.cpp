@@ -1,6 +1,6 @@
 #include "device/boot_mode_identity.h"
 
-#include "device/wide_text.h"
+#include "engine/wide_text.h"
 
 namespace ordwell {
 

@@ -23,7 +23,7 @@ COrdwellDlg::~COrdwellDlg() {
 
 void COrdwellDlg::WaitForWorker() {
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
-    worker_.join();
+    window_.JoinWorker(worker_);
 }
 
 int COrdwellDlg::ShowMessage(const std::string& text, uint32_t style) {

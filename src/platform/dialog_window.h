@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace ordwell {
 
@@ -59,6 +60,10 @@ class DialogWindow {
   virtual void KillTimer(int id) = 0;
   // Closes the dialog with IDCANCEL or IDOK; the program then ends.
   virtual void EndDialog(int result) = 0;
+  // Blocks the dialog thread until the worker has ended. A host whose dialog
+  // thread carries out the worker's sends keeps doing so while it waits, or
+  // a worker in the middle of a send would never end; the default joins.
+  virtual void JoinWorker(std::thread& worker) { worker.join(); }
 };
 
 }  // namespace ordwell

@@ -1,4 +1,4 @@
-#include "device/wide_text.h"
+#include "engine/wide_text.h"
 
 #include <gtest/gtest.h>
 

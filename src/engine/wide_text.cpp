@@ -1,4 +1,4 @@
-#include "device/wide_text.h"
+#include "engine/wide_text.h"
 
 namespace ordwell {
 
@@ -47,8 +47,48 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
+
+// Decodes the code point at text[i] and moves i past it: the shortest form
+// only, no surrogates, nothing above U+10FFFF.
+char32_t DecodeUtf8(std::string_view text, size_t& i) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  int continuations = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    continuations = 1, cp = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    continuations = 2, cp = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    continuations = 3, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return kReplacement;
+  }
+  for (int k = 0; k < continuations; ++k) {
+    if (i >= text.size()) return kReplacement;
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return kReplacement;
+    cp = (cp << 6) | (next & 0x3F);
+    ++i;
+  }
+  if (cp < least || cp > 0x10FFFF || IsHighSurrogate(cp) || IsLowSurrogate(cp))
+    return kReplacement;
+  return cp;
+}
 
 }  // namespace
 
@@ -68,6 +108,20 @@ std::string ToUtf8(std::u16string_view text) {
     }
   }
   return out;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) AppendUtf16(out, DecodeUtf8(text, i));
+  return out;
+}
+
+void PutWideString(std::span<uint8_t> bytes, size_t offset,
+                   std::u16string_view text) {
+  for (const char16_t unit : text) {
+    bytes[offset++] = static_cast<uint8_t>(unit & 0xFF);
+    bytes[offset++] = static_cast<uint8_t>(unit >> 8);
+  }
 }
 
 }  // namespace ordwell

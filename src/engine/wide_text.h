@@ -1,6 +1,7 @@
 #pragma once
-// Wide text as device properties hold it (UTF-16LE), compared and shown the
-// way the boot-mode lookup needs it.
+// Wide text as device properties hold it: UTF-16LE code units in byte
+// buffers, whose lengths count those bytes. Inside the program text is UTF-8;
+// these helpers cross between the two.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,5 +22,13 @@ std::u16string_view TrimWhitespace(std::u16string_view text);
 
 // UTF-8 for the log; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+
+// UTF-16 of UTF-8 text; an ill-formed sequence becomes U+FFFD.
+std::u16string ToUtf16(std::string_view text);
+
+// Stores text as UTF-16LE code units from byte offset on, without a NUL. The
+// caller makes room: offset + 2 * text.size() <= bytes.size().
+void PutWideString(std::span<uint8_t> bytes, size_t offset,
+                   std::u16string_view text);
 
 }  // namespace ordwell
