@@ -8,6 +8,10 @@
 namespace ordwell {
 namespace {
 
+// The firmware's Intel HEX text and the USB access library.
+constexpr uint16_t kHexResourceId = 158;
+constexpr uint16_t kDllResourceId = 165;
+
 // Besides the attribute being cleared, the directory bit and the two highest
 // bits of the eight are never applied to a file.
 constexpr uint32_t kNeverApplied = kFileAttributeDirectory | 0x40 | 0x80;
