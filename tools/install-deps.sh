@@ -12,3 +12,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libusb-dev libudev-dev umockdev libumockdev-dev \
   qt6-base-dev xvfb xauth \
   srecord binutils
+# The end-to-end tests' machine: Debian's kernel under qemu, a busybox
+# initramfs, udevd, and the tools that build its image.
+$SUDO apt-get install -y -q --no-install-recommends \
+  linux-image-amd64 qemu-system-x86 busybox-static udev kmod cpio xz-utils

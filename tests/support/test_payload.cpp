@@ -1,0 +1,62 @@
+#include "support/test_payload.h"
+
+#include <cstdio>
+
+namespace ordwell {
+
+FirmwareImage TestImage(uint32_t seed) {
+  FirmwareImage image;
+  uint32_t state = seed * 2654435761u + 1;
+  for (uint8_t& byte : image.bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  return image;
+}
+
+std::string IntelHexText(const FirmwareImage& image) {
+  constexpr size_t kRecordBytes = 32;
+  std::string text;
+  char field[8];
+  for (size_t address = 0; address < image.bytes.size(); address += kRecordBytes) {
+    uint8_t sum = static_cast<uint8_t>(kRecordBytes + (address >> 8) + (address & 0xFF));
+    std::snprintf(field, sizeof field, "%02zX%04zX", kRecordBytes, address);
+    text += ":";
+    text += field;
+    text += "00";
+    for (size_t i = 0; i < kRecordBytes; ++i) {
+      const uint8_t byte = image.bytes[address + i];
+      std::snprintf(field, sizeof field, "%02X", byte);
+      text += field;
+      sum = static_cast<uint8_t>(sum + byte);
+    }
+    std::snprintf(field, sizeof field, "%02X", static_cast<uint8_t>(0x100 - sum));
+    text += field;
+    text += "\r\n";
+  }
+  return text + ":00000001FF";
+}
+
+std::string ProfileText(const DeviceProfile& p) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "NAME:%s\r\nMYVID:0x%04X\r\nMYPID:0x%04X\r\nMYPVN:0x%04X\r\n"
+                "MYCOMPATIBLEVID:0x%04X\r\nMYCOMPATIBLEPID:0x%04X\r\nMYCOMPATIBLEPVN:0x%04X",
+                p.Name.c_str(), p.VendorId, p.ProductId, p.ProductVersion,
+                p.CompatibleVendorId, p.CompatibleProductId, p.CompatibleProductVersion);
+  return text;
+}
+
+DeviceProfile TestProfile() {
+  DeviceProfile profile;
+  profile.VendorId = 0x5A3D;
+  profile.ProductId = 0x00C6;
+  profile.ProductVersion = 0x0100;
+  profile.CompatibleVendorId = 0x5A3D;
+  profile.CompatibleProductId = 0x00D4;
+  profile.CompatibleProductVersion = 0x0100;
+  profile.Name = "MK61_Model_Keyboard_V1.02_5A3D00C6";
+  return profile;
+}
+
+}  // namespace ordwell
