@@ -75,6 +75,8 @@ raw_transport() {
     [ "$(value "$name.raw" request_unbound)" = 8 ]
   check "$name: the keyboard received AA 55 00 00 00 00 00 00" \
     [ "$(value "$name.stats" handoff)" = aa55000000000000 ]
+  check "$name: interface 0 was off usbhid when the request came" \
+    [ "$(value "$name.stats" iface0_driver_at_handoff)" != usbhid ]
   check "$name: usbhid had set the LEDs before" \
     [ "$(value "$name.stats" led_reports)" -ge 1 ]
   check "$name: $exchanges raw exchanges and the complete command" \
