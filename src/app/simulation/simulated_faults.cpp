@@ -26,28 +26,28 @@ std::vector<uint8_t> Bytes(std::string_view text) {
 }
 
 // The protocols are chosen by the output report length.
-void ShortReports(FaultSetUp& s) {
-  auto& caps = s.keyboard.boot.caps;
+void ShortReports(KeyboardOptions& keyboard) {
+  auto& caps = keyboard.boot.caps;
   if (caps.outputReportByteLength == 64) {
     caps.outputReportByteLength = 8;
     caps.inputReportByteLength = 8;
   }
 }
 
-void FullReports(FaultSetUp& s) {
-  s.keyboard.boot.caps.outputReportByteLength = 64;
-  s.keyboard.boot.caps.inputReportByteLength = 64;
+void FullReports(KeyboardOptions& keyboard) {
+  keyboard.boot.caps.outputReportByteLength = 64;
+  keyboard.boot.caps.inputReportByteLength = 64;
 }
 
-void NeverBack(FaultSetUp& s) { s.keyboard.rebootDelayMs = kNeverBackMs; }
+void NeverBack(KeyboardOptions& keyboard) { keyboard.rebootDelayMs = kNeverBackMs; }
 
 template <uint8_t command, int occurrence, BootFault fault>
-void Inject(ModelMachine&, SimulatedKeyboard& keyboard) {
-  keyboard.InjectFault(command, occurrence, fault);
+void Inject(ModelMachine&, SimulatedKeyboard* keyboard) {
+  if (keyboard) keyboard->InjectFault(command, occurrence, fault);
 }
 
 // The write of the upper-filter list fails.
-void RefuseFilterList(ModelMachine& m, SimulatedKeyboard&) {
+void RefuseFilterList(ModelMachine& m, SimulatedKeyboard*) {
   m.devices().FailPropertyWrite(0, kSpdrpUpperFilters, kDenied);
 }
 
@@ -56,116 +56,108 @@ constexpr int kPageEndPacket = 51;    // short protocol: a page's last byte
 
 constexpr SimulatedFault kFaults[] = {
     /* payload */
-    {"A1", [](FaultSetUp& s) { s.machine.files().SetTempPath(""); }, nullptr},
-    {"A2",
-     [](FaultSetUp& s) {
-       s.machine.files().SetModulePath(ModelFiles::kModulePath,
-                                       winerr::kInsufficientBuffer);
-     },
-     nullptr},
-    {"A3",
-     [](FaultSetUp& s) {
+    {"A1", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) { m.files().SetTempPath(""); }},
+    {"A2", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.files().SetModulePath(ModelFiles::kModulePath,
+                               winerr::kInsufficientBuffer);
+     }},
+    {"A3", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
        // Left read-only and hidden, and now held open by another program.
-       s.machine.files().PutFile(TempFile("VESKTemp"), "",
-                                 kFileAttributeReadOnly | kFileAttributeHidden);
-       s.machine.files().FailOpen(TempFile("VESKTemp"),
-                                  winerr::kSharingViolation);
-     },
-     nullptr},
-    {"A4", [](FaultSetUp& s) { s.resources.Remove("HEX", 158); }, nullptr},
-    {"A5",
-     [](FaultSetUp& s) {
+       m.files().PutFile(TempFile("VESKTemp"), "",
+                         kFileAttributeReadOnly | kFileAttributeHidden);
+       m.files().FailOpen(TempFile("VESKTemp"), winerr::kSharingViolation);
+     }},
+    {"A4", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) { m.resources().Remove("HEX", 158); }},
+    {"A5", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
        // A data record and no end record.
-       const auto text = Bytes(":0400000001020304F2\r\n");
-       s.resources.Set("HEX", 158, text);
-     },
-     nullptr},
-    {"Init2", [](FaultSetUp& s) { s.resources.Remove("DLL", 165); }, nullptr},
+       m.resources().PutText("HEX", 158, ":0400000001020304F2\r\n");
+     }},
+    {"Init2", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) { m.resources().Remove("DLL", 165); }},
 
     /* filter driver installer */
-    {"In:1",
-     [](FaultSetUp& s) {
-       s.machine.files().SetWindowsDirectory(ModelFiles::kWindowsDirectory,
-                                             kDenied);
-     },
-     nullptr},
-    {"In:3",
-     [](FaultSetUp& s) {
-       s.machine.files().PutFile(DriverFile("System32"), "old driver",
-                                 kFileAttributeReadOnly);
-       s.machine.files().FailOpen(DriverFile("System32"), kDenied);
-     },
-     nullptr},
-    {"In:4",
-     [](FaultSetUp& s) {
-       s.machine.probes().SetWow64(true);
-       s.machine.files().FailOpen(DriverFile("SysWOW64"), kDenied);
-     },
-     nullptr},
-    {"In:5",
-     [](FaultSetUp& s) {
-       s.machine.files().FailOpen(DriverFile("System32"), kDenied);
-     },
-     nullptr},
-    {"In:8",
-     [](FaultSetUp& s) {
-       s.machine.devices().FailClassDevs(
+    {"In:1", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.files().SetWindowsDirectory(ModelFiles::kWindowsDirectory, kDenied);
+     }},
+    {"In:3", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.files().PutFile(DriverFile("System32"), "old driver",
+                         kFileAttributeReadOnly);
+       m.files().FailOpen(DriverFile("System32"), kDenied);
+     }},
+    {"In:4", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.probes().SetWow64(true);
+       m.files().FailOpen(DriverFile("SysWOW64"), kDenied);
+     }},
+    {"In:5", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.files().FailOpen(DriverFile("System32"), kDenied);
+     }},
+    {"In:8", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.devices().FailClassDevs(
            [](const Guid* classGuid, const std::string&, uint32_t) {
              return classGuid && *classGuid == kGuidDevClassKeyboard
                         ? winerr::kInvalidParameter
                         : 0u;
            });
-     },
-     nullptr},
+     }},
     {"In:9", nullptr,
-     [](ModelMachine& m, SimulatedKeyboard& keyboard) {
+     [](ModelMachine& m, SimulatedKeyboard* keyboard) {
        // The interface already has a list of its own ("kbdhid").
        const std::string_view list("k\0b\0d\0h\0i\0d\0\0\0\0\0", 16);
-       m.tree().SetProperty(*keyboard.FirstInterface(), kSpdrpUpperFilters,
-                            Bytes(list));
+       if (keyboard)
+         m.tree().SetProperty(*keyboard->FirstInterface(), kSpdrpUpperFilters,
+                              Bytes(list));
        RefuseFilterList(m, keyboard);
      }},
     {"In:10", nullptr, RefuseFilterList},
 
     /* service registration */
-    {"As:1",
-     [](FaultSetUp& s) { s.machine.services().FailOpenManager(kDenied); },
-     nullptr},
-    {"As:2",
-     [](FaultSetUp& s) {
-       s.machine.services().AddService({"VESKLIBUSB", {}, {}});
-       s.machine.services().FailChangeConfig(kDenied);
-     },
-     nullptr},
-    {"As:3",
-     [](FaultSetUp& s) { s.machine.services().FailCreateService(kDenied); },
-     nullptr},
-    {"As: default",
-     [](FaultSetUp& s) { s.machine.services().FailOpenService(kDenied); },
-     nullptr},
+    {"As:1", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.services().FailOpenManager(kDenied);
+     }},
+    {"As:2", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.services().AddService({"VESKLIBUSB", {}, {}});
+       m.services().FailChangeConfig(kDenied);
+     }},
+    {"As:3", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.services().FailCreateService(kDenied);
+     }},
+    {"As: default", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.services().FailOpenService(kDenied);
+     }},
 
     /* hand-off: the codes are the values of handOffError */
-    {"HandOff:2",
-     [](FaultSetUp& s) {
-       s.machine.usb().FailOpen(kDenied, "could not open device: Access denied");
-     },
-     nullptr},
-    {"HandOff:3",
-     [](FaultSetUp& s) {
-       s.machine.usb().FailControl(-32, winerr::kGenFailure,
-                                   "error sending control message: Broken pipe");
-     },
-     nullptr},
+    {"HandOff:2", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.usb().FailOpen(kDenied, "could not open device: Access denied");
+     }},
+    {"HandOff:3", nullptr,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.usb().FailControl(-32, winerr::kGenFailure,
+                           "error sending control message: Broken pipe");
+     }},
 
     /* waiting and opening */
     {"SCD:1", NeverBack, nullptr},
-    {"SCD:2",
-     [](FaultSetUp& s) {
-       NeverBack(s);
-       s.machine.probes().SetKernelVersion(ModelProbes::kWindows7);
-     },
-     nullptr},
-    {"SCD:3", [](FaultSetUp& s) { s.keyboard.boot.openError = kDenied; },
+    {"SCD:2", NeverBack,
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.probes().SetKernelVersion(ModelProbes::kWindows7);
+     }},
+    {"SCD:3",
+     [](KeyboardOptions& keyboard) { keyboard.boot.openError = kDenied; },
      nullptr},
 
     /* short-report protocol */

@@ -5,7 +5,6 @@
 
 #include "platform/model/keyboard_options.h"
 #include "platform/model/model_machine.h"
-#include "platform/resource_table.h"
 
 namespace ordwell {
 
@@ -13,19 +12,13 @@ namespace ordwell {
 // back from its boot-mode request.
 inline constexpr uint32_t kNeverBackMs = 24 * 60 * 60 * 1000;
 
-// What a fault may change before the keyboard is plugged in.
-struct FaultSetUp {
-  ResourceTable& resources;
-  ModelMachine& machine;
-  KeyboardOptions& keyboard;
-};
-
 struct SimulatedFault {
   std::string_view code;
-  // Before the keyboard is added; null when nothing is to be done then.
-  void (*prepare)(FaultSetUp& setUp);
-  // Once the keyboard is on the bus; null when nothing is to be done then.
-  void (*arm)(ModelMachine& machine, SimulatedKeyboard& keyboard);
+  // Shapes the keyboard before it is built; null when it need not.
+  void (*shapeKeyboard)(KeyboardOptions& keyboard);
+  // Breaks the machine once the keyboard is on the bus (keyboard is null
+  // when there is none); null when nothing else is to be done.
+  void (*arm)(ModelMachine& machine, SimulatedKeyboard* keyboard);
 };
 
 // In the order of a run: payload, installer, service, hand-off, waiting,

@@ -3,6 +3,7 @@
 #include "app/simulation/simulated_faults.h"
 #include "engine/device_profile.h"
 #include "platform/embedded_payload.h"
+#include "platform/resource_table.h"
 
 namespace ordwell {
 
@@ -13,6 +14,15 @@ MachineOptions MachineFor(const SimulationOptions& options) {
   machine.clockMode =
       options.fast ? ModelClock::Mode::kFast : ModelClock::Mode::kRealSpeed;
   return machine;
+}
+
+// The embedded payload as this process's resource loader would give it.
+void LoadEmbeddedPayload(ModelResources& resources) {
+  ResourceTable table(EmbeddedPayload(), ProcessResourceLanguage());
+  for (const EmbeddedResource& item : EmbeddedPayload()) {
+    const auto bytes = table.Find(item.type, item.id);
+    resources.Put(item.type, item.id, {bytes->begin(), bytes->end()});
+  }
 }
 
 // The keyboard that the payload's profile is meant for.
@@ -35,19 +45,18 @@ KeyboardOptions KeyboardFor(Resources& resources,
 }  // namespace
 
 SimulatedMachine::SimulatedMachine(const SimulationOptions& options)
-    : resources_(EmbeddedPayload(), ProcessResourceLanguage()),
-      machine_(MachineFor(options)) {
+    : machine_(MachineFor(options)) {
+  LoadEmbeddedPayload(machine_.resources());
   if (options.windows7)
     machine_.probes().SetKernelVersion(ModelProbes::kWindows7);
-  KeyboardOptions keyboard = KeyboardFor(resources_, options);
+  KeyboardOptions keyboard = KeyboardFor(machine_.resources(), options);
   const SimulatedFault* fault = FindSimulatedFault(options.fault);
-  if (fault && fault->prepare) {
-    FaultSetUp setUp{resources_, machine_, keyboard};
-    fault->prepare(setUp);
+  if (fault && fault->shapeKeyboard) fault->shapeKeyboard(keyboard);
+  SimulatedKeyboard* added = nullptr;
+  if (!options.noKeyboard) {
+    added = &machine_.AddKeyboard(keyboard);
+    added->PlugIn(SimulatedKeyboard::Mode::kNormal);
   }
-  if (options.noKeyboard) return;
-  SimulatedKeyboard& added = machine_.AddKeyboard(keyboard);
-  added.PlugIn(SimulatedKeyboard::Mode::kNormal);
   if (fault && fault->arm) fault->arm(machine_, added);
 }
 

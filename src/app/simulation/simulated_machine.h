@@ -1,13 +1,12 @@
 #pragma once
 // The modelled machine as the front ends' --simulate runs it: the embedded
-// payload, the keyboard that the embedded profile names, plugged in, and the
+// payload (the variant of this process's language), the keyboard that the embedded profile names, plugged in, and the
 // faults and conditions the operator asked for.
 #include <cstdint>
 #include <string>
 
 #include "platform/model/model_machine.h"
 #include "platform/platform.h"
-#include "platform/resource_table.h"
 
 namespace ordwell {
 
@@ -28,11 +27,10 @@ class SimulatedMachine {
   // An unknown options.fault is left out.
   explicit SimulatedMachine(const SimulationOptions& options);
 
-  Platform platform() { return machine_.platform(resources_); }
+  Platform platform() { return machine_.platform(); }
   ModelMachine& machine() { return machine_; }
 
  private:
-  ResourceTable resources_;
   ModelMachine machine_;
 };
 
