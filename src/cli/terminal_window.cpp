@@ -17,8 +17,7 @@ TerminalWindow::TerminalWindow(DialogQueue& queue, Clock& clock,
 TerminalWindow::~TerminalWindow() = default;
 
 intptr_t TerminalWindow::SendControlMessage(int control, uint32_t message,
-                                            uintptr_t wParam,
-                                            intptr_t lParam) {
+                                            uintptr_t wParam, intptr_t lParam) {
   intptr_t result = 0;
   queue_.Send([&] {
     if (control == kIdProgress)

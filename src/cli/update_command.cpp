@@ -57,8 +57,9 @@ int Update(Platform platform, const UpdateOptions& options) {
   }
 
   DialogQueue queue;
-  TerminalWindow window(queue, platform.clock,
-                        {isatty(STDOUT_FILENO) == 1, log.get(), options.verbose});
+  TerminalWindow window(
+      queue, platform.clock,
+      {isatty(STDOUT_FILENO) == 1, log.get(), options.verbose});
   COrdwellDlg dialog(platform, window);
   window.Attach(dialog);
   StopOnInterrupt();

@@ -9,6 +9,8 @@ namespace ordwell::cli {
 
 namespace {
 
+constexpr char kSeeHelp[] = " (see ordwell-cli --help for the usage)";
+
 constexpr const char* kOptionLines[] = {
     "--log FILE                       write the diagnostic log to FILE",
     "--verbose                        write the diagnostic log to stderr too",
@@ -79,10 +81,10 @@ std::optional<UpdateOptions> ParseUpdateOptions(Arguments arguments) {
         sim.fault = code;
       } else {
         ok = Fail("no simulated fault leads to error code '" +
-                  std::string(code) + "' (see --help)");
+                  std::string(code) + "'" + kSeeHelp);
       }
     } else {
-      ok = Fail("unknown option '" + std::string(word) + "' (see --help)");
+      ok = Fail("unknown option '" + std::string(word) + "'" + kSeeHelp);
     }
     if (!ok) return std::nullopt;
   }

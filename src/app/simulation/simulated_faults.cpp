@@ -39,7 +39,9 @@ void FullReports(KeyboardOptions& keyboard) {
   keyboard.boot.caps.inputReportByteLength = 64;
 }
 
-void NeverBack(KeyboardOptions& keyboard) { keyboard.rebootDelayMs = kNeverBackMs; }
+void NeverBack(KeyboardOptions& keyboard) {
+  keyboard.rebootDelayMs = kNeverBackMs;
+}
 
 template <uint8_t command, int occurrence, BootFault fault>
 void Inject(ModelMachine&, SimulatedKeyboard* keyboard) {
@@ -71,14 +73,18 @@ constexpr SimulatedFault kFaults[] = {
        m.files().FailOpen(TempFile("VESKTemp"), winerr::kSharingViolation);
      }},
     {"A4", nullptr,
-     [](ModelMachine& m, SimulatedKeyboard*) { m.resources().Remove("HEX", 158); }},
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.resources().Remove("HEX", 158);
+     }},
     {"A5", nullptr,
      [](ModelMachine& m, SimulatedKeyboard*) {
        // A data record and no end record.
        m.resources().PutText("HEX", 158, ":0400000001020304F2\r\n");
      }},
     {"Init2", nullptr,
-     [](ModelMachine& m, SimulatedKeyboard*) { m.resources().Remove("DLL", 165); }},
+     [](ModelMachine& m, SimulatedKeyboard*) {
+       m.resources().Remove("DLL", 165);
+     }},
 
     /* filter driver installer */
     {"In:1", nullptr,
