@@ -55,6 +55,37 @@ ms() {
   awk -v n="$1" 'BEGIN { printf "%.3f", n / 1e6 }'
 }
 
+# raw_transport NAME KEYBOARD_IDS BOOT_IDS REPORT_LENGTH EXCHANGES: the
+# hand-off by hand and a raw hidraw loop; sets raw_exchange_ns, the device's
+# time per exchange.
+raw_transport() {
+  name=$1 keyboard=$2 boot=$3 length=$4 exchanges=$5
+  echo "e2e: --- $name: boot-mode device $boot, $length-byte reports"
+  check "$name: the keyboard enumerates with usbhid on interface 0" \
+    emulator_start "$name" --keyboard "$keyboard" --boot "$boot" \
+      --report-length "$length"
+  "$E2E_BIN/raw_transport" --keyboard "${keyboard%:*}" --boot "${boot%:*}" \
+    --report-length "$length" --exchanges "$exchanges" > "$name.raw"
+  status=$?
+  emulator_stop
+  sed 's/^/e2e:      /' "$name.raw"
+  check "$name: a class request to interface 0 is refused while usbhid holds it" \
+    [ "$(value "$name.raw" request_while_bound)" -lt 0 ]
+  check "$name: the request goes through once usbhid is unbound" \
+    [ "$(value "$name.raw" request_unbound)" = 8 ]
+  check "$name: the keyboard received AA 55 00 00 00 00 00 00" \
+    [ "$(value "$name.stats" handoff)" = aa55000000000000 ]
+  check "$name: interface 0 was off usbhid when the request came" \
+    [ "$(value "$name.stats" iface0_driver_at_handoff)" != usbhid ]
+  check "$name: usbhid had set the LEDs before" \
+    [ "$(value "$name.stats" led_reports)" -ge 1 ]
+  check "$name: $exchanges raw exchanges and the complete command" \
+    [ "$status" = 0 -a "$(value "$name.stats" commands)" = $((exchanges + 1)) ]
+  raw_exchange_ns=$(value "$name.stats" exchange_ns)
+  echo "e2e: $name raw exchange: $(ms "$(value "$name.raw" exchange_ns_mean)") ms" \
+    "(host), $(ms "$raw_exchange_ns") ms (device)"
+}
+
 finish_scenario() {
   if [ "$failures" -ne 0 ]; then
     echo "e2e: $failures check(s) failed"

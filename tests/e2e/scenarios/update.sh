@@ -1,0 +1,61 @@
+#!/bin/sh
+# One whole update with the real ordwell-cli against the emulated keyboard,
+# after the raw transport over the same device for comparison:
+#   update.sh NAME LOCALE KEYBOARD_IDS BOOT_IDS REPORT_LENGTH EXCHANGES
+#             FIRST LAST IMAGE_HEX
+# EXCHANGES is the count of the tool's run; FIRST..LAST (hexadecimal) is the
+# region of the image its protocol sends. E2E_CLI is the tool.
+. "$(dirname "$0")/lib.sh"
+name=$1 locale=$2 keyboard=$3 boot=$4 length=$5 exchanges=$6
+first=$(($7)) last=$(($8)) hex=$9
+
+raw_transport "$name-raw" "$keyboard" "$boot" "$length" "$exchanges"
+
+echo "e2e: --- $name: ordwell-cli, locale $locale, keyboard $keyboard," \
+  "boot-mode device $boot, $length-byte reports"
+srec_cat "$hex" -Intel -crop 0 0x4000 -fill 0xFF 0 0x4000 -o image.bin -Binary
+check "$name: the keyboard enumerates with usbhid on interface 0" \
+  emulator_start "$name" --keyboard "$keyboard" --boot "$boot" \
+    --report-length "$length"
+"$E2E_BIN/arrival_watch" --boot "${boot%:*}" --opener ordwell-cli \
+  > "$name.arrival" &
+watch_pid=$!
+started=$(date +%s%N)
+env -u LC_ALL -u LC_MESSAGES LANG="$locale" \
+  timeout -s INT -k 10 120 "$E2E_CLI" --log "$name.log" > "$name.out" 2>&1
+status=$?
+ended=$(date +%s%N)
+emulator_stop
+kill -TERM "$watch_pid" 2>/dev/null
+wait "$watch_pid"
+
+sed 's/^/e2e:      /' "$name.out" "$name.stats" "$name.arrival"
+check "$name: ordwell-cli exits with 0" [ "$status" = 0 ]
+check "$name: it ends with \"The update is complete !\"" \
+  grep -q "The update is complete !" "$name.out"
+check "$name: the log shows the filter installed" \
+  grep -q "过滤驱动安装完成" "$name.log"
+check "$name: the log shows the filter entered in the interface's list" \
+  grep -q "重新添加SPDRP_UPPERFILTERS项" "$name.log"
+check "$name: the log shows usbhid (HidUsb) driving interface 0 before" \
+  grep -q "SPDRP_SERVICE字符串：HidUsb" "$name.log"
+check "$name: interface 0 was off usbhid when the boot-mode request came" \
+  [ -n "$(value "$name.stats" handoff)" -a \
+    "$(value "$name.stats" iface0_driver_at_handoff)" != usbhid ]
+check "$name: the keyboard received AA 55 00 00 00 00 00 00" \
+  [ "$(value "$name.stats" handoff)" = aa55000000000000 ]
+check "$name: $exchanges exchanges ending with the complete command" \
+  [ "$(value "$name.stats" commands)" = "$exchanges" -a \
+    "$(value "$name.stats" completed)" = 1 ]
+check "$name: the memory equals the image from $7 to $8" \
+  cmp -i "$first" -n "$((last - first + 1))" image.bin "$name.memory"
+
+tool_ns=$(value "$name.stats" exchange_ns)
+echo "e2e: $name exchange: $(ms "$tool_ns") ms with ordwell-cli," \
+  "$(ms "$raw_exchange_ns") ms raw: ratio $(ratio "$tool_ns" "$raw_exchange_ns")" \
+  "(goal 1.05 or less)"
+echo "e2e: $name arrival: udevd's event $(ms "$(value "$name.arrival" kernel_to_udev_ns)") ms" \
+  "after the kernel's; port open $(ms "$(value "$name.arrival" udev_to_open_ns)") ms" \
+  "after udevd's event (goal 50 ms or less)"
+echo "e2e: $name whole run: $(ms $((ended - started))) ms"
+finish_scenario
