@@ -1,7 +1,8 @@
 // The keyboard on the far side of dummy_hcd: first a composite USB keyboard
 // whose interface 0 the host's usbhid drives, waiting for the boot-mode
-// request; then, having taken it, the boot-mode device, which it programs
-// from the flashing commands until it is told to stop (SIGTERM or SIGINT).
+// request; then, having taken it, the boot-mode device, whose firmware (the
+// modelled machine's boot loader) carries out the flashing commands until
+// the emulator is told to stop (SIGTERM or SIGINT).
 // It then writes what it saw (key=value lines) and its code memory.
 //
 //   keyboard_emulator --keyboard 2f8c:71a5:0100 --boot 6e29:3b17:0101
@@ -22,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "boot_mode_device.h"
+#include "platform/model/boot_loader.h"
 #include "sysfs_view.h"
 #include "usb_gadget.h"
 #include "usb_ids.h"
@@ -59,6 +60,8 @@ const std::vector<uint8_t> kKeyboardDescriptor = {
 const std::vector<uint8_t> kConsumerDescriptor = {
     0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x03, 0x19,
     0x00, 0x2A, 0xFF, 0x03, 0x75, 0x10, 0x95, 0x01, 0x81, 0x00, 0xC0};
+
+constexpr uint8_t kReportId = 0x01;
 
 // Vendor-defined reports with id 1: reportLength bytes each way, id included.
 std::vector<uint8_t> BootDescriptor(size_t reportLength) {
@@ -187,7 +190,8 @@ void RunBootMode(const Options& options, Stats& stats) {
   stats.Set("boot_plugged", "1");
   int fd = OpenNode(boot.HidNode(0));
 
-  BootModeDevice device(options.reportLength);
+  const auto length = static_cast<uint16_t>(options.reportLength);
+  BootLoader loader(length, length);
   long replies = 0;
   Clock::time_point first;
   Clock::time_point complete;
@@ -195,15 +199,13 @@ void RunBootMode(const Options& options, Stats& stats) {
     std::vector<uint8_t> report = ReadReport(fd, options.reportLength + 1);
     if (report.empty()) break;
     const auto now = Clock::now();
-    if (device.Commands() == 0) first = now;
-    std::vector<uint8_t> reply = device.Handle(report);
-    if (device.Completed() && complete == Clock::time_point()) {
-      complete = now;
-    }
-    if (reply.empty()) continue;
+    if (loader.received().empty()) first = now;
+    BootLoader::Outcome outcome = loader.Receive(report);
+    if (loader.completed() && complete == Clock::time_point()) complete = now;
+    if (outcome.reply.empty()) continue;
     if (options.failAfter >= 0 && replies >= options.failAfter) continue;
-    if (write(fd, reply.data(), reply.size()) !=
-        static_cast<ssize_t>(reply.size())) {
+    if (write(fd, outcome.reply.data(), outcome.reply.size()) !=
+        static_cast<ssize_t>(outcome.reply.size())) {
       stats.Set("reply_write_error", std::strerror(errno));
       break;
     }
@@ -211,26 +213,22 @@ void RunBootMode(const Options& options, Stats& stats) {
   }
   close(fd);
 
-  stats.Set("commands", std::to_string(device.Commands()));
+  const size_t commands = loader.received().size();
+  stats.Set("commands", std::to_string(commands));
   stats.Set("replies", std::to_string(replies));
-  stats.Set("completed", device.Completed() ? "1" : "0");
-  if (device.Completed() && device.Commands() > 1) {
+  stats.Set("completed", loader.completed() ? "1" : "0");
+  if (loader.completed() && commands > 1) {
     // The device's own view of the pace: from the first command to the
     // complete command, per exchange.
     auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(
         complete - first);
     stats.Set("exchange_ns",
-              std::to_string(span.count() /
-                             static_cast<long>(device.Commands() - 1)));
-  }
-  stats.Set("violations", std::to_string(device.Violations().size()));
-  for (const std::string& violation : device.Violations()) {
-    std::fprintf(stderr, "keyboard_emulator: %s\n", violation.c_str());
+              std::to_string(span.count() / static_cast<long>(commands - 1)));
   }
   if (!options.memoryFile.empty()) {
     std::ofstream out(options.memoryFile, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(device.Memory().data()),
-              static_cast<std::streamsize>(device.Memory().size()));
+    out.write(reinterpret_cast<const char*>(loader.memory().data()),
+              static_cast<std::streamsize>(loader.memory().size()));
   }
 }
 

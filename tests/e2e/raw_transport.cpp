@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "boot_mode_device.h"
+#include "platform/model/boot_loader.h"
 #include "sysfs_view.h"
 #include "usb_ids.h"
 
@@ -31,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReplyTimeoutMs = 2000;
+constexpr uint8_t kReportId = 0x01;
 
 struct Options {
   UsbIds keyboard{0x2F8C, 0x71A5, 0};
@@ -80,7 +81,7 @@ bool Unbind(const std::string& interface) {
 std::vector<uint8_t> EraseReport(size_t length) {
   std::vector<uint8_t> report(length, 0);
   report[0] = kReportId;
-  report[1] = kCmdErase;
+  report[1] = kBootCmdErase;
   if (length == 64) report[2] = 1;  // framed: the length byte
   return report;
 }
@@ -162,7 +163,7 @@ int Run(const Options& options) {
   }
   std::vector<uint8_t> complete(options.reportLength, 0);
   complete[0] = kReportId;
-  complete[1] = kCmdComplete;
+  complete[1] = kBootCmdComplete;
   bool completed = write(fd, complete.data(), complete.size()) ==
                    static_cast<ssize_t>(complete.size());
   close(fd);

@@ -27,7 +27,9 @@ timeout -s KILL "$((budget + 40))" qemu-system-x86_64 \
   -append "console=ttyS0 loglevel=4 panic=-1 e2e_stage2=$here/vm/stage2.sh" \
   -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
   -virtfs "local,path=$out,mount_tag=e2e,security_model=none" \
-  < /dev/null || true
+  < /dev/null 2>&1 |
+  # The firmware clears the screen; only the text is of use in a log.
+  sed 's/\x1b\[[?0-9;]*[A-Za-z]//g; s/\x1bc//g'
 
 if [ ! -s "$out/status" ]; then
   echo "e2e: the machine ended without a result (killed after ${budget}s + boot?)"

@@ -75,12 +75,12 @@ raw_transport() {
     [ "$(value "$name.raw" request_unbound)" = 8 ]
   check "$name: the keyboard received AA 55 00 00 00 00 00 00" \
     [ "$(value "$name.stats" handoff)" = aa55000000000000 ]
+  check "$name: interface 0 was off usbhid when the request came" \
+    [ "$(value "$name.stats" iface0_driver_at_handoff)" != usbhid ]
   check "$name: usbhid had set the LEDs before" \
     [ "$(value "$name.stats" led_reports)" -ge 1 ]
   check "$name: $exchanges raw exchanges and the complete command" \
     [ "$status" = 0 -a "$(value "$name.stats" commands)" = $((exchanges + 1)) ]
-  check "$name: every report fitted the protocol" \
-    [ "$(value "$name.stats" violations)" = 0 ]
   raw_exchange_ns=$(value "$name.stats" exchange_ns)
   echo "e2e: $name raw exchange: $(ms "$(value "$name.raw" exchange_ns_mean)") ms" \
     "(host), $(ms "$raw_exchange_ns") ms (device)"

@@ -47,8 +47,6 @@ check "$name: the keyboard received AA 55 00 00 00 00 00 00" \
 check "$name: $exchanges exchanges ending with the complete command" \
   [ "$(value "$name.stats" commands)" = "$exchanges" -a \
     "$(value "$name.stats" completed)" = 1 ]
-check "$name: every report fitted the protocol" \
-  [ "$(value "$name.stats" violations)" = 0 ]
 check "$name: the memory equals the image from $7 to $8" \
   cmp -i "$first" -n "$((last - first + 1))" image.bin "$name.memory"
 

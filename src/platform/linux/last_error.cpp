@@ -1,10 +1,15 @@
-#include "platform/linux/win_error_from_errno.h"
+#include "platform/linux/last_error.h"
 
 #include <cerrno>
 
 #include "platform/win_errors.h"
 
 namespace ordwell {
+namespace {
+
+thread_local uint32_t lastError = winerr::kSuccess;
+
+}  // namespace
 
 uint32_t WinErrorFromErrno(int error) {
   switch (error) {
@@ -44,5 +49,15 @@ uint32_t WinErrorFromErrno(int error) {
       return winerr::kGenFailure;
   }
 }
+
+void SetThreadLastError(uint32_t error) { lastError = error; }
+
+void SetThreadLastErrorFromErrno() { lastError = WinErrorFromErrno(errno); }
+
+void SetThreadLastErrorFromErrno(int error) {
+  lastError = WinErrorFromErrno(error);
+}
+
+uint32_t ThreadLastError() { return lastError; }
 
 }  // namespace ordwell
