@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kPollMs = 20;
 // How far into flashing the picture is taken, in percent of the range.
-constexpr intptr_t kShotAtPercent = 40;
+constexpr intptr_t kShotAtPercent = 53;
 
 bool FlashingUnderWay(TextProgressWidget& progress) {
   const intptr_t top = progress.SendMessage(PBM_GETRANGE, 0, 0);
