@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/simulation/simulated_machine.h"
 #include "ui/qt/about_dlg.h"
 #include "ui/qt/app_icon.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/ordwell_app.h"
 #include "ui/qt/ordwell_window.h"
 #include "ui/qt/qt_dialog_window.h"
-#include "ui/qt/simulation.h"
 #include "ui/qt/text_progress_widget.h"
 
 using namespace ordwell;
@@ -24,21 +24,21 @@ namespace {
 
 constexpr int kRunTimeoutMs = 60000;
 
-// Quick replies and reboot, so a whole run takes about a second.
-SimulationOptions Quick() {
-  SimulationOptions options;
-  options.replyDelayMs = 0;
-  options.rebootDelayMs = 50;
-  return options;
-}
-
 // A boot device that does not come back within the test: the run waits in
 // phase 3 until it is stopped.
 SimulationOptions StuckInPhase3() {
-  SimulationOptions options = Quick();
-  options.rebootDelayMs = 10 * 60 * 1000;
+  SimulationOptions options;
+  options.noBootDevice = true;
   return options;
 }
+
+// The modelled machine and its seam, kept alive together.
+struct Simulation {
+  explicit Simulation(const SimulationOptions& options = {})
+      : machine(options), platform(machine.platform()) {}
+  SimulatedMachine machine;
+  Platform platform;
+};
 
 // Every text the bar showed, in order, without repeats.
 struct DrawnTexts : QObject {
@@ -91,9 +91,9 @@ std::unique_ptr<BoxAnswer> AnswerNextBox(QMessageBox::StandardButton button) {
 // The window on a simulation; the window goes first, its end waits for the
 // worker that still uses the machine.
 struct SimulatedWindow {
-  explicit SimulatedWindow(const SimulationOptions& options = Quick())
+  explicit SimulatedWindow(const SimulationOptions& options = {})
       : simulation(options),
-        window(simulation.platform(), LoadAppIcon(simulation.resources())),
+        window(simulation.platform, LoadAppIcon(simulation.platform.resources)),
         texts(window.progress()) {}
   bool Open() {
     if (!window.Initialise()) return false;
@@ -225,9 +225,9 @@ class OrdwellWindowTest : public QObject {
     QFETCH(QString, text);
     SimulatedWindow sim;
     if (damaged)
-      sim.simulation.resources().Remove("INI", 163);
+      sim.simulation.machine.machine().resources().Remove("INI", 163);
     else
-      sim.simulation.machine().probes().SetAdministrator(false);
+      sim.simulation.machine.machine().probes().SetAdministrator(false);
     const auto box = AnswerNextBox(QMessageBox::Ok);
     QVERIFY(!sim.window.Initialise());
     QVERIFY(box->answered);
@@ -313,8 +313,8 @@ class OrdwellWindowTest : public QObject {
     bool restored = false;
     COrdwellApp first(
         [] {
-          auto simulation = std::make_shared<Simulation>(Quick());
-          return std::shared_ptr<Platform>(simulation, &simulation->platform());
+          auto simulation = std::make_shared<Simulation>();
+          return std::shared_ptr<Platform>(simulation, &simulation->platform);
         },
         {});
     first.onWindowReady = [&](OrdwellWindow& window) {

@@ -7,7 +7,17 @@
 
 #include "ui/qt/ordwell_app.h"
 #include "ui/qt/screenshot.h"
-#include "ui/qt/simulation.h"
+#include "app/simulation/simulated_machine.h"
+
+namespace {
+
+// The modelled machine and its seam, kept alive together.
+struct Simulation {
+  ordwell::SimulatedMachine machine{ordwell::SimulationOptions{}};
+  ordwell::Platform platform = machine.platform();
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -33,9 +43,9 @@ int main(int argc, char* argv[]) {
   ordwell::PlatformFactory makePlatform;
   if (parser.isSet(simulate)) {
     makePlatform = [] {
-      auto simulation = std::make_shared<ordwell::Simulation>();
+      auto simulation = std::make_shared<Simulation>();
       return std::shared_ptr<ordwell::Platform>(simulation,
-                                                &simulation->platform());
+                                                &simulation->platform);
     };
   } else {
     std::fputs("ordwell: the Linux platform is not built yet; use --simulate\n",
