@@ -68,11 +68,10 @@ void COrdwellDlg::OnDeviceChange(uint32_t eventType,
   }
 }
 
-// Timer 0 is the one-minute wait of the boot device before Windows 8.
 void COrdwellDlg::OnTimer(int id) {
-  if (id != 0) return;
+  if (id != kWaitTimerId) return;
   waitTimedOut = 1;
-  window_.KillTimer(0);
+  window_.KillTimer(kWaitTimerId);
 }
 
 }  // namespace ordwell

@@ -15,6 +15,10 @@
 
 namespace ordwell {
 
+// Timer 0 of the dialog: the minute of waiting for the boot device before
+// Windows 8.
+inline constexpr int kWaitTimerId = 0;
+
 class COrdwellDlg : public UpdateContext {
  public:
   COrdwellDlg(Platform& platform, DialogWindow& window);

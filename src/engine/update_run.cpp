@@ -8,7 +8,6 @@ namespace ordwell {
 
 namespace {
 
-constexpr int kWaitTimerId = 0;
 constexpr uint32_t kBootDeviceWaitMs = 60000;
 constexpr uint32_t kBootDevicePollMs = 4000;
 constexpr uint32_t kMarqueeStepMs = 30;

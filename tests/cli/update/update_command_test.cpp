@@ -148,7 +148,7 @@ TEST(CliUpdate, InterruptStopsTheRun) {
   const std::string command =
       std::string("'") + ORDWELL_CLI +
       "' --simulate --simulate-no-boot-device > /dev/null 2>&1 & pid=$!; "
-      "sleep 1; kill -INT $pid; wait $pid; echo $?";
+      "sleep 2; kill -INT $pid; wait $pid; echo $?";
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char status[16] = {};
