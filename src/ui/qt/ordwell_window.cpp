@@ -111,9 +111,8 @@ void OrdwellWindow::ShowAbout() {
   about.exec();
 }
 
-void OrdwellWindow::OnExitCommand() {
-  if (dlg_->OnExit() && isVisible()) done(kIdCancel);
-}
+// COrdwellDlg::OnExit closes the window itself once it may.
+void OrdwellWindow::OnExitCommand() { dlg_->OnExit(); }
 
 void OrdwellWindow::closeEvent(QCloseEvent* event) {
   // The close box is the Exit command, which may ask first.
