@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/model/model_machine.h"
+#include "platform/resource_table.h"
 #include "platform/model/wide_text.h"
 
 namespace ordwell {
@@ -24,7 +25,8 @@ struct Transcript {
 // a time-stamped line per step.
 Transcript RunScript() {
   ModelMachine machine;
-  Platform platform = machine.platform();
+  ResourceTable noPayload({}, ResourceLanguage::kNeutral);
+  Platform platform = machine.platform(noPayload);
   KeyboardOptions options;
   options.boot.caps.inputReportByteLength = 8;
   options.boot.caps.outputReportByteLength = 8;

@@ -1,24 +1,21 @@
 #include "support/scenario.h"
 
+#include "engine/hex_image.h"
+#include "platform/embedded_payload.h"
+#include "support/test_image.h"
+
 namespace ordwell {
 
-namespace {
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-}  // namespace
-
 Scenario::Scenario(const ScenarioOptions& options)
-    : options_(options),
-      machine(options.machine),
-      platform_(options.resources != nullptr ? machine.platform(*options.resources)
-                                             : machine.platform()),
+    : machine(options.machine),
+      resources(EmbeddedPayload(), options.language),
+      platform(machine.platform(resources)),
       window(machine.clock()),
-      dialog(platform_, window) {
-  ModelResources& own = machine.resources();
-  own.PutText("INI", 163, ProfileText(options.profile));
-  own.PutText("HEX", 158, IntelHexText(options.image));
-  own.Put("DLL", 165, Bytes("libusb 0.1 library of the modelled machine"));
-  own.Put("SYS", 160, Bytes("VESKLIBUSB filter driver, 32-bit build"));
-  own.Put("SYS", 161, Bytes("VESKLIBUSB filter driver, 64-bit build"));
+      dialog(platform, window) {
+  if (options.image) {
+    const std::string hex = IntelHexText(*options.image);
+    resources.Set("HEX", 158, {reinterpret_cast<const uint8_t*>(hex.data()), hex.size()});
+  }
   window.Attach(
       [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
         dialog.OnMessage(message, wParam, lParam);
@@ -32,6 +29,13 @@ Scenario::~Scenario() {
   dialog.bootDeviceEvent->Set();
   dialog.WaitForWorker();
   machine.clock().Shutdown();
+}
+
+FirmwareImage Scenario::image() {
+  FirmwareImage image;
+  const auto hex = resources.Find("HEX", 158);
+  if (hex) ParseHexImage({reinterpret_cast<const char*>(hex->data()), hex->size()}, image, {});
+  return image;
 }
 
 void Scenario::At(int64_t atMs, std::function<void()> action) {
