@@ -15,18 +15,25 @@ void DialogQueue::Send(const std::function<void()>& task) {
   std::mutex doneMutex;
   std::condition_variable doneChanged;
   bool done = false;
-  Post([&] {
+  const auto run = [&] {
     task();
     std::lock_guard lock(doneMutex);
     done = true;
     doneChanged.notify_one();
-  });
+  };
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    tasks_.push_back(run);
+    queued_.notify_one();
+  }
   std::unique_lock lock(doneMutex);
   doneChanged.wait(lock, [&] { return done; });
 }
 
 void DialogQueue::Post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
+  if (closed_) return;
   tasks_.push_back(std::move(task));
   queued_.notify_one();
 }
@@ -62,6 +69,16 @@ void DialogQueue::Join(std::thread& thread) {
   RunUntil([&] { return joined.load(); }, [] {},
            std::chrono::milliseconds(100));
   joiner.join();
+}
+
+void DialogQueue::Close() {
+  std::deque<std::function<void()>> left;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    left.swap(tasks_);
+  }
+  for (auto& task : left) task();
 }
 
 }  // namespace ordwell

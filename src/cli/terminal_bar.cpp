@@ -30,8 +30,7 @@ std::string RenderTerminalBar(const CTextProgressCtrl& control,
   if (control.Paintable()) {
     const std::vector<std::string> text = Cells(control.DrawnText(windowText));
     const int length = static_cast<int>(text.size());
-    const ProgressLayout layout =
-        control.Layout({0, 0, width, 1}, {length, 1});
+    const ProgressLayout layout = control.Layout({0, 0, width, 1}, {length, 1});
     const int barLeft = std::max(layout.bar.left, 0);
     const int barRight = std::min(layout.bar.right, width);
     bool reversed = false;

@@ -17,8 +17,7 @@ TerminalWindow::TerminalWindow(DialogQueue& queue, Clock& clock,
 TerminalWindow::~TerminalWindow() = default;
 
 intptr_t TerminalWindow::SendControlMessage(int control, uint32_t message,
-                                            uintptr_t wParam,
-                                            intptr_t lParam) {
+                                            uintptr_t wParam, intptr_t lParam) {
   intptr_t result = 0;
   queue_.Send([&] {
     if (control == kIdProgress)
@@ -34,15 +33,18 @@ void TerminalWindow::PostDialogMessage(uint32_t message, uintptr_t wParam,
   });
 }
 
+// Device events: the notifying thread waits until the dialog has handled
+// the event, as the system waits for a sent device message. A boot device's
+// arrival has then signalled its event before simulated time moves on.
 void TerminalWindow::RunOnDialogThread(std::function<void()> task) {
-  queue_.Post(std::move(task));
+  queue_.Send(task);
 }
 
 void TerminalWindow::SetControlText(int control, const std::string& text) {
   queue_.Send([&] {
     if (control != kIdProgress) return;
     stageText_ = text;
-    Redraw();
+    Draw(/*stageChanged=*/true);
   });
 }
 
@@ -136,16 +138,22 @@ void TerminalWindow::Finish() {
   std::fflush(stdout);
 }
 
-void TerminalWindow::Redraw() {
+void TerminalWindow::Redraw() { Draw(/*stageChanged=*/false); }
+
+void TerminalWindow::Draw(bool stageChanged) {
   std::lock_guard lock(outputMutex_);
   if (output_.inPlace) {
     bar_ = RenderTerminalBar(progress_, stageText_, kTerminalBarWidth);
     DrawBarLocked();
     return;
   }
+  // Before the first stage text there is nothing to report.
+  if (stageText_.empty() || !progress_.Paintable()) return;
+  // A new stage is reported by itself: the percentage it would show with
+  // is the last stage's, until the bar is set up again.
   const std::string text =
-      progress_.Paintable() ? progress_.DrawnText(stageText_) : "";
-  if (text.empty() || text == printedText_) return;
+      stageChanged ? stageText_ : progress_.DrawnText(stageText_);
+  if (text == printedText_) return;
   printedText_ = text;
   std::printf("%s\n", text.c_str());
   std::fflush(stdout);

@@ -66,6 +66,8 @@ class TerminalWindow final : public DialogWindow, private ProgressControlHost {
   void StopTimer(int id) override;
   Colour SystemColour(int index) override;
 
+  // Shows the control: in place, or as a line when its text changed.
+  void Draw(bool stageChanged);
   // Writes a line to stream, keeping an in-place bar below it.
   void PrintLine(std::FILE* stream, const std::string& text);
   void DrawBarLocked();

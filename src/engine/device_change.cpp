@@ -48,8 +48,7 @@ void COrdwellDlg::OnDeviceChange(uint32_t eventType,
     constexpr const char* usbFormat = "\\\\?\\USB#VID_%4.4x&PID_%4.4x";
     constexpr const char* hidFormat = "\\\\?\\HID#VID_%4.4x&PID_%4.4x&MI_00";
     const DeviceProfile& p = profile;
-    if (ContainsAny(name,
-                    InterfacePattern(usbFormat, p.VendorId, p.ProductId),
+    if (ContainsAny(name, InterfacePattern(usbFormat, p.VendorId, p.ProductId),
                     InterfacePattern(usbFormat, p.CompatibleVendorId,
                                      p.CompatibleProductId))) {
       AppendLog("插入USB键盘:", 0, 0);

@@ -191,8 +191,8 @@ void COrdwellDlg::ReportElapsed() {
   if (perfCounterAvailable != 1 || startCountValid != 1) return;
   if (!platform_.clock.QueryPerformanceCounter(endCount)) return;
   if (startCount <= 0 || endCount <= 0 || perfFrequency <= 0) return;
-  const double seconds =
-      static_cast<double>(endCount - startCount) / static_cast<double>(perfFrequency);
+  const double seconds = static_cast<double>(endCount - startCount) /
+                         static_cast<double>(perfFrequency);
   char text[64];
   std::snprintf(text, sizeof text, "总耗时:%.1f秒", seconds);
   AppendLog(text, 1, 1);
