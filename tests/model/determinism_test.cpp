@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/model/model_machine.h"
-#include "platform/resource_table.h"
 #include "platform/model/wide_text.h"
 
 namespace ordwell {
@@ -25,8 +24,7 @@ struct Transcript {
 // a time-stamped line per step.
 Transcript RunScript() {
   ModelMachine machine;
-  ResourceTable noPayload({}, ResourceLanguage::kNeutral);
-  Platform platform = machine.platform(noPayload);
+  Platform platform = machine.platform();
   KeyboardOptions options;
   options.boot.caps.inputReportByteLength = 8;
   options.boot.caps.outputReportByteLength = 8;

@@ -32,7 +32,7 @@ TEST(Scenario, AFullRunWritesTheImageIntoTheKeyboard) {
     EXPECT_EQ(scenario.window.MessageBoxes().back().text, "The update is complete !")
         << scenario.dialog.LogText();
     const auto memory = scenario.keyboard().CodeMemory();
-    const FirmwareImage image = scenario.image();
+    const FirmwareImage& image = scenario.image();
     const size_t from = length == 64 ? 0x0C00 : 0x1800;
     const size_t to = length == 64 ? 0x3FFE : 0x4000;
     EXPECT_TRUE(std::equal(image.bytes.begin() + from, image.bytes.begin() + to,

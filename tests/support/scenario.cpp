@@ -8,14 +8,11 @@ namespace ordwell {
 
 Scenario::Scenario(const ScenarioOptions& options)
     : machine(options.machine),
-      resources(EmbeddedPayload(), options.language),
-      platform(machine.platform(resources)),
+      platform(machine.platform()),
       window(machine.clock()),
       dialog(platform, window) {
-  if (options.image) {
-    const std::string hex = IntelHexText(*options.image);
-    resources.Set("HEX", 158, {reinterpret_cast<const uint8_t*>(hex.data()), hex.size()});
-  }
+  machine.resources().Load(EmbeddedPayload(), options.language);
+  if (options.image) machine.resources().PutText("HEX", 158, IntelHexText(*options.image));
   window.Attach(
       [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
         dialog.OnMessage(message, wParam, lParam);
@@ -31,11 +28,11 @@ Scenario::~Scenario() {
   machine.clock().Shutdown();
 }
 
-FirmwareImage Scenario::image() {
-  FirmwareImage image;
-  const auto hex = resources.Find("HEX", 158);
-  if (hex) ParseHexImage({reinterpret_cast<const char*>(hex->data()), hex->size()}, image, {});
-  return image;
+const FirmwareImage& Scenario::image() {
+  image_.Fill(0xFF);
+  const auto hex = machine.resources().Find("HEX", 158);
+  if (hex) ParseHexImage({reinterpret_cast<const char*>(hex->data()), hex->size()}, image_, {});
+  return image_;
 }
 
 void Scenario::At(int64_t atMs, std::function<void()> action) {

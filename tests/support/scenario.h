@@ -1,7 +1,7 @@
 #pragma once
 // One scenario of a scenario test: the modelled machine with the keyboard in
-// the state the test needs, the embedded payload, the platform over both, a
-// recording window and the dialog, wired together. Time is simulated; At()
+// the state the test needs and the embedded payload in its resources, the
+// platform over it, a recording window and the dialog, wired together. Time is simulated; At()
 // schedules a test's own action (such as pressing Stop) on the timeline.
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,6 @@
 
 #include "engine/ordwell_dlg.h"
 #include "platform/model/model_machine.h"
-#include "platform/resource_table.h"
 #include "support/recording_window.h"
 
 namespace ordwell {
@@ -36,8 +35,9 @@ class Scenario {
 
   SimulatedKeyboard& keyboard() { return machine.keyboard(); }
   // The image the payload carries: what the keyboard's code memory should
-  // hold where a successful run has written it.
-  FirmwareImage image();
+  // hold where a successful run has written it. Read anew from the payload
+  // on each call.
+  const FirmwareImage& image();
   // Runs action on the timeline at simulated time atMs (from the start).
   void At(int64_t atMs, std::function<void()> action);
   // The dialog's initialisation; false when it closed itself.
@@ -48,12 +48,15 @@ class Scenario {
     dialog.WaitForWorker();
   }
 
+  // Its resources hold the embedded payload; Put and Remove change what
+  // this scenario carries.
   ModelMachine machine;
-  // The embedded payload; Set and Remove change what this scenario carries.
-  ResourceTable resources;
   Platform platform;
   RecordingWindow window;
   COrdwellDlg dialog;
+
+ private:
+  FirmwareImage image_;
 };
 
 }  // namespace ordwell

@@ -19,6 +19,8 @@ ModelMachine::~ModelMachine() {
   clock_.Shutdown();
 }
 
+Platform ModelMachine::platform() { return platform(resources_); }
+
 Platform ModelMachine::platform(Resources& resources) {
   return Platform{resources, files_, devices_, services_, hid_,
                   usb_,      notifications_, probes_, clock_};

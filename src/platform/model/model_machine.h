@@ -1,7 +1,7 @@
 #pragma once
 // The modelled machine: one object that owns the simulated clock, the
-// device tree, the service table, the files, the probes and the simulated
-// keyboards, and hands them out as the platform seam. Tests
+// device tree, the service table, the files, the probes, the resources and
+// the simulated keyboards, and hands them out as the platform seam. Tests
 // reach every part directly to set it up, break it, and look at it after.
 //
 // A machine starts with a root hub per bus and a mouse; keyboards are added
@@ -18,6 +18,7 @@
 #include "platform/model/model_hid_devices.h"
 #include "platform/model/model_notifications.h"
 #include "platform/model/model_probes.h"
+#include "platform/model/model_resources.h"
 #include "platform/model/model_service_control.h"
 #include "platform/model/model_usb_lib.h"
 #include "platform/model/simulated_keyboard.h"
@@ -39,7 +40,8 @@ class ModelMachine {
   ModelMachine(const ModelMachine&) = delete;
   ModelMachine& operator=(const ModelMachine&) = delete;
 
-  // The seam over this machine, with the payload of resources.
+  // The seam over this machine, with its own resources or the ones given.
+  Platform platform();
   Platform platform(Resources& resources);
 
   ModelClock& clock() { return clock_; }
@@ -51,6 +53,7 @@ class ModelMachine {
   ModelUsbLib& usb() { return usb_; }
   ModelNotifications& notifications() { return notifications_; }
   ModelProbes& probes() { return probes_; }
+  ModelResources& resources() { return resources_; }
 
   // A new keyboard, absent until plugged in.
   SimulatedKeyboard& AddKeyboard(const KeyboardOptions& options = {});
@@ -77,6 +80,7 @@ class ModelMachine {
   ModelHidDevices hid_;
   ModelUsbLib usb_;
   ModelProbes probes_;
+  ModelResources resources_;
   std::mutex keyboardsMutex_;
   std::vector<std::unique_ptr<SimulatedKeyboard>> keyboards_;
 };
