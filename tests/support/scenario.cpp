@@ -2,7 +2,6 @@
 
 #include "engine/hex_image.h"
 #include "platform/embedded_payload.h"
-#include "support/test_image.h"
 
 namespace ordwell {
 
@@ -12,6 +11,7 @@ Scenario::Scenario(const ScenarioOptions& options)
       window(machine.clock()),
       dialog(platform, window) {
   machine.resources().Load(EmbeddedPayload(), options.language);
+  machine.resources().PutText("INI", 163, ProfileResourceText(options.profile));
   if (options.image) machine.resources().PutText("HEX", 158, IntelHexText(*options.image));
   window.Attach(
       [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -10,6 +10,7 @@
 #include "engine/ordwell_dlg.h"
 #include "platform/model/model_machine.h"
 #include "support/recording_window.h"
+#include "support/test_payload.h"
 
 namespace ordwell {
 
@@ -21,6 +22,8 @@ struct ScenarioOptions {
   SimulatedKeyboard::Mode keyboardMode = SimulatedKeyboard::Mode::kNormal;
   // The payload variant the process chooses.
   ResourceLanguage language = ResourceLanguage::kUnitedStates;
+  // The profile the payload carries (INI 163 is written from it).
+  DeviceProfile profile = TestProfile();
   // An image to carry instead of the embedded one.
   std::optional<FirmwareImage> image;
 };

@@ -1,4 +1,6 @@
-#include "support/test_image.h"
+#include "support/test_payload.h"
+
+#include "platform/embedded_payload.h"
 
 #include <cstdio>
 
@@ -35,6 +37,23 @@ std::string IntelHexText(const FirmwareImage& image) {
     text += "\r\n";
   }
   return text + ":00000001FF";
+}
+
+DeviceProfile TestProfile() {
+  DeviceProfile profile;
+  ResourceTable payload(EmbeddedPayload(), ResourceLanguage::kUnitedStates);
+  if (const auto text = payload.Find("INI", 163)) ParseDeviceProfile(*text, profile);
+  return profile;
+}
+
+std::string ProfileResourceText(const DeviceProfile& p) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "NAME:%s\r\nMYVID:0x%04X\r\nMYPID:0x%04X\r\nMYPVN:0x%04X\r\n"
+                "MYCOMPATIBLEVID:0x%04X\r\nMYCOMPATIBLEPID:0x%04X\r\nMYCOMPATIBLEPVN:0x%04X",
+                p.Name.c_str(), p.VendorId, p.ProductId, p.ProductVersion,
+                p.CompatibleVendorId, p.CompatibleProductId, p.CompatibleProductVersion);
+  return text;
 }
 
 }  // namespace ordwell
