@@ -21,9 +21,10 @@ RunResult RunOnce(const ScenarioOptions& options) {
           scenario.keyboard().ReceivedReports()};
 }
 
-TEST(Scenario, AFullRunWritesTheImageIntoTheKeyboard) {
+TEST(Scenario, AFullRunWritesTheEmbeddedImageIntoTheKeyboard) {
   for (uint16_t length : {uint16_t{64}, uint16_t{8}}) {
     ScenarioOptions options;
+    options.embeddedPayload = ResourceLanguage::kUnitedStates;
     options.keyboard.boot.caps.inputReportByteLength = length;
     options.keyboard.boot.caps.outputReportByteLength = length;
     Scenario scenario(options);

@@ -10,9 +10,16 @@ Scenario::Scenario(const ScenarioOptions& options)
       platform(machine.platform()),
       window(machine.clock()),
       dialog(platform, window) {
-  machine.resources().Load(EmbeddedPayload(), options.language);
-  machine.resources().PutText("INI", 163, ProfileResourceText(options.profile));
-  if (options.image) machine.resources().PutText("HEX", 158, IntelHexText(*options.image));
+  ModelResources& payload = machine.resources();
+  if (options.embeddedPayload) {
+    payload.Load(EmbeddedPayload(), *options.embeddedPayload);
+  } else {
+    payload.PutText("INI", 163, ProfileResourceText(options.profile));
+    payload.PutText("HEX", 158, IntelHexText(options.image));
+    payload.PutText("DLL", 165, "libusb 0.1 library of the modelled machine");
+    payload.PutText("SYS", 160, "VESKLIBUSB filter driver, 32-bit build");
+    payload.PutText("SYS", 161, "VESKLIBUSB filter driver, 64-bit build");
+  }
   window.Attach(
       [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
         dialog.OnMessage(message, wParam, lParam);

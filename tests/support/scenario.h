@@ -1,7 +1,7 @@
 #pragma once
 // One scenario of a scenario test: the modelled machine with the keyboard in
-// the state the test needs and the embedded payload in its resources, the
-// platform over it, a recording window and the dialog, wired together. Time is simulated; At()
+// the state the test needs and a payload in its resources, the platform over
+// it, a recording window and the dialog, wired together. Time is simulated; At()
 // schedules a test's own action (such as pressing Stop) on the timeline.
 #include <cstdint>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "engine/ordwell_dlg.h"
 #include "platform/model/model_machine.h"
+#include "platform/resource_table.h"
 #include "support/recording_window.h"
 #include "support/test_payload.h"
 
@@ -20,12 +21,13 @@ struct ScenarioOptions {
   KeyboardOptions keyboard;
   // The keyboard's state when the scenario starts.
   SimulatedKeyboard::Mode keyboardMode = SimulatedKeyboard::Mode::kNormal;
-  // The payload variant the process chooses.
-  ResourceLanguage language = ResourceLanguage::kUnitedStates;
-  // The profile the payload carries (INI 163 is written from it).
+  // The scenario's own payload: INI 163 written from profile, HEX 158 from
+  // image, and short stand-ins for DLL 165, SYS 160 and SYS 161.
   DeviceProfile profile = TestProfile();
-  // An image to carry instead of the embedded one.
-  std::optional<FirmwareImage> image;
+  FirmwareImage image = TestImage();
+  // Carry the embedded payload of this language instead (image and profile
+  // are then not used).
+  std::optional<ResourceLanguage> embeddedPayload;
 };
 
 class Scenario {
@@ -51,8 +53,8 @@ class Scenario {
     dialog.WaitForWorker();
   }
 
-  // Its resources hold the embedded payload; Put and Remove change what
-  // this scenario carries.
+  // Its resources hold the payload; Put and Remove change what this
+  // scenario carries.
   ModelMachine machine;
   Platform platform;
   RecordingWindow window;
