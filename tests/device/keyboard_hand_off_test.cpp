@@ -6,7 +6,7 @@
 
 #include "flash_scenario.h"
 #include "platform/device_install.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 
 namespace ordwell {
 namespace {
@@ -18,7 +18,7 @@ constexpr char kStamp[] = R"( \(\d\d:\d\d:\d\d\)\r\n)";
 void LoadFilter(ModelMachine& machine, SimulatedKeyboard& keyboard) {
   const uint32_t first = *keyboard.FirstInterface();
   machine.tree().SetProperty(first, kSpdrpUpperFilters,
-                             model::MultiStringBytes({kLibUsbFilterName}));
+                             Utf16LeMultiString({kLibUsbFilterName}));
   machine.tree().ChangeState({first, kDicsStart, kDicsFlagConfigSpecific, 0},
                              /*filterReady=*/true);
 }

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "platform/device_install.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 
 namespace ordwell {
 
@@ -47,13 +47,13 @@ std::optional<std::vector<std::string>> DriverScenario::UpperFilters(
     uint32_t devInst) {
   const auto bytes = machine.tree().Property(devInst, kSpdrpUpperFilters);
   if (!bytes) return std::nullopt;
-  return model::ParseMultiString(*bytes);
+  return MultiStringEntries(*bytes);
 }
 
 void DriverScenario::SetUpperFilters(uint32_t devInst,
                                      const std::vector<std::string>& list) {
   machine.tree().SetProperty(devInst, kSpdrpUpperFilters,
-                             model::MultiStringBytes(list));
+                             Utf16LeMultiString(list));
 }
 
 std::vector<uint32_t> DriverScenario::StateChangesOf(uint32_t devInst) {

@@ -7,7 +7,7 @@
 
 #include "fake_devices.h"
 #include "platform/linux/linux_service_control.h"
-#include "platform/linux/utf16le.h"
+#include "platform/utf16le.h"
 #include "platform/win_errors.h"
 #include "temp_folder.h"
 #include "testbed.h"

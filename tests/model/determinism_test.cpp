@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/model/model_machine.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 
 namespace ordwell {
 namespace {
@@ -56,7 +56,7 @@ Transcript RunScript() {
   while (!machine.tree().Property(first, kSpdrpService)) platform.clock.Sleep(500);
   line("driven");
   auto set = platform.devices.GetClassDevs(nullptr, "USB", kDigcfPresent | kDigcfAllClasses);
-  const std::vector<uint8_t> list = model::MultiStringBytes({"VESKLIBUSB"});
+  const std::vector<uint8_t> list = Utf16LeMultiString({"VESKLIBUSB"});
   DeviceInfoData device{28, first};
   set->SetDeviceRegistryProperty(device, kSpdrpUpperFilters, list.data(), 24);
   PropChangeParams params;

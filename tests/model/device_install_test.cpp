@@ -7,7 +7,7 @@
 
 #include "platform/model/last_error.h"
 #include "platform/model/model_machine.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 #include "platform/win_errors.h"
 
 namespace ordwell {
@@ -15,7 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(WideText, MultiStringsRoundTripThroughTheirBytes) {
+TEST(MultiString, MultiStringsRoundTripThroughTheirBytes) {
   struct Case {
     const char* name;
     std::vector<std::string> strings;
@@ -29,26 +29,26 @@ TEST(WideText, MultiStringsRoundTripThroughTheirBytes) {
       {"beyond the basic plane", {"\xF0\x9F\x98\x80"}, 8},
   };
   for (const Case& c : cases) {
-    const Bytes bytes = model::MultiStringBytes(c.strings);
+    const Bytes bytes = Utf16LeMultiString(c.strings);
     EXPECT_EQ(bytes.size(), c.bytes) << c.name;
-    EXPECT_EQ(model::ParseMultiString(bytes), c.strings) << c.name;
+    EXPECT_EQ(MultiStringEntries(bytes), c.strings) << c.name;
   }
 }
 
-TEST(WideText, BytesAreUtf16LittleEndianWithTheirTerminators) {
-  EXPECT_EQ(model::MultiStringBytes({"A", "b"}),
+TEST(MultiString, BytesAreUtf16LittleEndianWithTheirTerminators) {
+  EXPECT_EQ(Utf16LeMultiString({"A", "b"}),
             (Bytes{'A', 0, 0, 0, 'b', 0, 0, 0, 0, 0}));
-  EXPECT_EQ(model::WideStringBytes("HidUsb").size(), 14u);
-  EXPECT_EQ(model::ParseMultiString(model::WideStringBytes("HidUsb")),
+  EXPECT_EQ(Utf16LeText("HidUsb").size(), 14u);
+  EXPECT_EQ(MultiStringEntries(Utf16LeText("HidUsb")),
             std::vector<std::string>{"HidUsb"});
 }
 
-TEST(WideText, ParsingStopsAtTheEmptyStringOrTheEndOfTheBytes) {
-  EXPECT_EQ(model::ParseMultiString(Bytes{'a', 0, 0, 0, 0, 0, 'c', 0}),
+TEST(MultiString, ParsingStopsAtTheEmptyStringOrTheEndOfTheBytes) {
+  EXPECT_EQ(MultiStringEntries(Bytes{'a', 0, 0, 0, 0, 0, 'c', 0}),
             std::vector<std::string>{"a"});
-  EXPECT_EQ(model::ParseMultiString(Bytes{'a', 0, 'b', 0, 0, 0, 'c', 0}),
+  EXPECT_EQ(MultiStringEntries(Bytes{'a', 0, 'b', 0, 0, 0, 'c', 0}),
             (std::vector<std::string>{"ab", "c"}));
-  EXPECT_EQ(model::ParseMultiString(Bytes{'a', 0, 'b'}), std::vector<std::string>{"a"});
+  EXPECT_EQ(MultiStringEntries(Bytes{'a', 0, 'b'}), std::vector<std::string>{"a"});
 }
 
 class DeviceInstallTest : public ::testing::Test {
@@ -70,7 +70,7 @@ class DeviceInstallTest : public ::testing::Test {
     std::vector<std::string> ids;
     DeviceInfoData device;
     for (uint32_t i = 0; set->EnumDeviceInfo(i, device); ++i)
-      ids.push_back(model::ParseMultiString(
+      ids.push_back(MultiStringEntries(
                         *machine_.tree().Property(device.devInst, kSpdrpHardwareId))
                         .front());
     return ids;
@@ -108,7 +108,7 @@ TEST_F(DeviceInstallTest, PropertiesReadAsRegistryPropertiesDo) {
   EXPECT_FALSE(set->GetDeviceRegistryProperty(first_, kSpdrpUpperFilters, buffer, 520, &required));
   EXPECT_EQ(machine_.devices().LastError(), winerr::kInvalidData);
 
-  const Bytes list = model::MultiStringBytes({"VESKLIBUSB"});
+  const Bytes list = Utf16LeMultiString({"VESKLIBUSB"});
   ASSERT_TRUE(set->SetDeviceRegistryProperty(first_, kSpdrpUpperFilters, list.data(), 24));
   ASSERT_TRUE(set->GetDeviceRegistryProperty(first_, kSpdrpUpperFilters, buffer, 520, &required));
   EXPECT_EQ(required, 24u);
@@ -125,7 +125,7 @@ TEST_F(DeviceInstallTest, PropertiesReadAsRegistryPropertiesDo) {
 
 TEST_F(DeviceInstallTest, AListLongerThanTheBufferCannotBeRead) {
   std::vector<std::string> filters(40, "FILTER");  // 40 * 14 + 2 bytes
-  machine_.tree().SetProperty(first_.devInst, kSpdrpUpperFilters, model::MultiStringBytes(filters));
+  machine_.tree().SetProperty(first_.devInst, kSpdrpUpperFilters, Utf16LeMultiString(filters));
   uint8_t buffer[520];
   uint32_t required = 0;
   EXPECT_FALSE(UsbSet()->GetDeviceRegistryProperty(first_, kSpdrpUpperFilters, buffer, 520, &required));
@@ -172,7 +172,7 @@ TEST_F(DeviceInstallTest, InjectedFailuresCarryTheChosenErrorNumbers) {
   EXPECT_EQ(devices.LastError(), 5u);
   EXPECT_FALSE(set->ChangeState(first_));
   EXPECT_EQ(devices.LastError(), 87u);
-  const Bytes list = model::MultiStringBytes({"VESKLIBUSB"});
+  const Bytes list = Utf16LeMultiString({"VESKLIBUSB"});
   EXPECT_FALSE(set->SetDeviceRegistryProperty(first_, kSpdrpUpperFilters, list.data(), 24));
   EXPECT_EQ(devices.LastError(), 6u);
   uint8_t buffer[520];

@@ -7,7 +7,7 @@
 
 #include "platform/model/last_error.h"
 #include "platform/model/model_machine.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 #include "platform/win_errors.h"
 
 namespace ordwell {
@@ -46,7 +46,7 @@ class KeyboardTest : public ::testing::Test {
                   std::optional<uint32_t> stateChange) {
     auto set = machine_.devices().GetClassDevs(nullptr, "USB", kDigcfPresent | kDigcfAllClasses);
     ASSERT_NE(set, nullptr);
-    const std::vector<uint8_t> list = model::MultiStringBytes(filters);
+    const std::vector<uint8_t> list = Utf16LeMultiString(filters);
     DeviceInfoData device{28, devInst};
     ASSERT_TRUE(set->SetDeviceRegistryProperty(device, kSpdrpUpperFilters, list.data(),
                                                static_cast<uint32_t>(list.size())));
@@ -83,7 +83,7 @@ class KeyboardTest : public ::testing::Test {
   }
 
   std::vector<std::string> HardwareIds(uint32_t devInst) {
-    return model::ParseMultiString(*machine_.tree().Property(devInst, kSpdrpHardwareId));
+    return MultiStringEntries(*machine_.tree().Property(devInst, kSpdrpHardwareId));
   }
 
   ModelMachine machine_;
@@ -95,7 +95,7 @@ TEST_F(KeyboardTest, NormalModeShowsTheProfileIdsOnItsFirstInterface) {
   SimulatedKeyboard& keyboard = Plug();
   const uint32_t first = *keyboard.FirstInterface();
   EXPECT_EQ(HardwareIds(first).front(), "USB\\VID_5A3D&PID_00C6&REV_0100&MI_00");
-  EXPECT_EQ(model::ParseMultiString(*machine_.tree().Property(first, kSpdrpService)),
+  EXPECT_EQ(MultiStringEntries(*machine_.tree().Property(first, kSpdrpService)),
             std::vector<std::string>{"HidUsb"});
   EXPECT_FALSE(machine_.tree().Property(first, kSpdrpUpperFilters).has_value());
 }
@@ -214,9 +214,9 @@ TEST_F(KeyboardTest, TheBootDeviceIsAHidClassDeviceWithAPlainHardwareIdAndAHidDe
     uint8_t buffer[520];
     uint32_t size = 0;
     ASSERT_TRUE(set->GetDeviceRegistryProperty(device, kSpdrpHardwareId, buffer, 520, &size));
-    firstIds.push_back(model::ParseMultiString({buffer, size}).front());
+    firstIds.push_back(MultiStringEntries({buffer, size}).front());
     ASSERT_TRUE(set->GetDeviceRegistryProperty(device, kSpdrpDeviceDesc, buffer, 520, &size));
-    descriptions.push_back(model::ParseMultiString({buffer, size}).front());
+    descriptions.push_back(MultiStringEntries({buffer, size}).front());
   }
   EXPECT_EQ(firstIds, (std::vector<std::string>{"USB\\VID_046D&PID_C077&REV_7200",
                                                 "USB\\VID_6E29&PID_3B17&REV_0101",
@@ -235,7 +235,7 @@ TEST_F(KeyboardTest, TheFirstInterfaceIsDrivenByHidUsbOnlyAfterTheDelay) {
   machine_.clock().Sleep(2'999);
   EXPECT_FALSE(machine_.tree().Property(first, kSpdrpService).has_value());
   machine_.clock().Sleep(1);
-  EXPECT_EQ(model::ParseMultiString(*machine_.tree().Property(first, kSpdrpService)),
+  EXPECT_EQ(MultiStringEntries(*machine_.tree().Property(first, kSpdrpService)),
             std::vector<std::string>{"HidUsb"});
 }
 

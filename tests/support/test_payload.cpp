@@ -1,5 +1,7 @@
 #include "support/test_payload.h"
 
+#include "platform/embedded_payload.h"
+
 #include <cstdio>
 
 namespace ordwell {
@@ -37,7 +39,14 @@ std::string IntelHexText(const FirmwareImage& image) {
   return text + ":00000001FF";
 }
 
-std::string ProfileText(const DeviceProfile& p) {
+DeviceProfile TestProfile() {
+  DeviceProfile profile;
+  ResourceTable payload(EmbeddedPayload(), ResourceLanguage::kUnitedStates);
+  if (const auto text = payload.Find("INI", 163)) ParseDeviceProfile(*text, profile);
+  return profile;
+}
+
+std::string ProfileResourceText(const DeviceProfile& p) {
   char text[256];
   std::snprintf(text, sizeof text,
                 "NAME:%s\r\nMYVID:0x%04X\r\nMYPID:0x%04X\r\nMYPVN:0x%04X\r\n"
@@ -45,18 +54,6 @@ std::string ProfileText(const DeviceProfile& p) {
                 p.Name.c_str(), p.VendorId, p.ProductId, p.ProductVersion,
                 p.CompatibleVendorId, p.CompatibleProductId, p.CompatibleProductVersion);
   return text;
-}
-
-DeviceProfile TestProfile() {
-  DeviceProfile profile;
-  profile.VendorId = 0x5A3D;
-  profile.ProductId = 0x00C6;
-  profile.ProductVersion = 0x0100;
-  profile.CompatibleVendorId = 0x5A3D;
-  profile.CompatibleProductId = 0x00D4;
-  profile.CompatibleProductVersion = 0x0100;
-  profile.Name = "MK61_Model_Keyboard_V1.02_5A3D00C6";
-  return profile;
 }
 
 }  // namespace ordwell

@@ -1,7 +1,7 @@
 #pragma once
-// Payload for scenario tests: a firmware image, its Intel HEX text, and a
-// profile text, so that a scenario can run before or without the embedded
-// payload.
+// Payload of the tests' own: an image and its Intel HEX text, and the
+// profile as its resource text, for scenarios that carry something other
+// than the embedded payload.
 #include <cstdint>
 #include <string>
 
@@ -10,16 +10,16 @@
 
 namespace ordwell {
 
-// A 16 KiB image whose bytes depend on seed and their address; every byte
-// differs from its neighbours and from 0xFF often enough that a misplaced
-// or missing packet shows.
+// A 16 KiB image whose bytes depend on seed and their address, so that a
+// misplaced or missing packet shows.
 FirmwareImage TestImage(uint32_t seed = 1);
-// The image as Intel HEX: 32-byte data records in upper case, CR LF, and
-// the end record.
+// The image as Intel HEX: 32-byte data records in upper case with their
+// checksums, CR LF, and the end record.
 std::string IntelHexText(const FirmwareImage& image);
-// The profile as its resource text: seven CR LF-separated entries.
-std::string ProfileText(const DeviceProfile& profile);
-// The profile of the default simulated keyboard (the United States one).
+// The embedded United States profile, whose keyboard the simulated one is
+// by default.
 DeviceProfile TestProfile();
+// The profile as resource text: seven entries separated by CR LF.
+std::string ProfileResourceText(const DeviceProfile& profile);
 
 }  // namespace ordwell

@@ -14,7 +14,7 @@
 #include "platform/linux/linux_service_control.h"
 #include "platform/linux/sysfs_devices.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/linux/utf16le.h"
+#include "platform/utf16le.h"
 #include "platform/win_errors.h"
 
 namespace ordwell {

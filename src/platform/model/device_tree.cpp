@@ -5,7 +5,7 @@
 #include "platform/device_install.h"
 #include "platform/device_notifications.h"
 #include "platform/model/ascii_case.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 
 namespace ordwell {
 
@@ -20,12 +20,12 @@ std::vector<uint32_t> DeviceTree::Add(const std::vector<DeviceSpec>& specs,
     node.devInst = static_cast<uint32_t>(nodes_.size() + 1);
     node.setupClass = spec.setupClass;
     node.enumerator = spec.enumerator;
-    node.properties[kSpdrpHardwareId] = model::MultiStringBytes(spec.hardwareIds);
-    node.properties[kSpdrpDeviceDesc] = model::WideStringBytes(spec.description);
+    node.properties[kSpdrpHardwareId] = Utf16LeMultiString(spec.hardwareIds);
+    node.properties[kSpdrpDeviceDesc] = Utf16LeText(spec.description);
     if (spec.service)
-      node.properties[kSpdrpService] = model::WideStringBytes(*spec.service);
+      node.properties[kSpdrpService] = Utf16LeText(*spec.service);
     if (spec.upperFilters)
-      node.properties[kSpdrpUpperFilters] = model::MultiStringBytes(*spec.upperFilters);
+      node.properties[kSpdrpUpperFilters] = Utf16LeMultiString(*spec.upperFilters);
     node.interfaces = spec.interfaces;
     node.usb = spec.usb;
     node.hid = spec.hid;
@@ -125,7 +125,7 @@ bool DeviceTree::ChangeState(const StateChangeRecord& change, bool filterReady) 
   bool listed = false;
   auto filters = node->properties.find(kSpdrpUpperFilters);
   if (filters != node->properties.end())
-    for (const std::string& entry : model::ParseMultiString(filters->second))
+    for (const std::string& entry : MultiStringEntries(filters->second))
       listed = listed || EqualsIgnoringCase(entry, kLibUsbFilterName);
   node->started = true;
   node->filterLoaded = listed && filterReady;
@@ -170,7 +170,7 @@ std::optional<uint32_t> DeviceTree::FindByHardwareId(const std::string& id,
     if (presentOnly && !node.present) continue;
     auto ids = node.properties.find(kSpdrpHardwareId);
     if (ids == node.properties.end()) continue;
-    const std::vector<std::string> list = model::ParseMultiString(ids->second);
+    const std::vector<std::string> list = MultiStringEntries(ids->second);
     if (!list.empty() && EqualsIgnoringCase(list.front(), id)) return node.devInst;
   }
   return std::nullopt;

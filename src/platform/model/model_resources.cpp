@@ -25,6 +25,15 @@ void ModelResources::PutText(std::string_view type, uint16_t id,
   Put(type, id, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+void ModelResources::Load(std::span<const EmbeddedResource> items,
+                          ResourceLanguage language) {
+  ResourceTable table(items, language);
+  for (const EmbeddedResource& item : items) {
+    const auto bytes = table.Find(item.type, item.id);
+    Put(item.type, item.id, {bytes->begin(), bytes->end()});
+  }
+}
+
 void ModelResources::Remove(std::string_view type, uint16_t id) {
   std::lock_guard lock(mutex_);
   entries_.erase({ToUpperAscii(type), id});

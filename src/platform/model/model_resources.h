@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/resource_table.h"
 #include "platform/resources.h"
 
 namespace ordwell {
@@ -21,6 +22,9 @@ class ModelResources : public Resources {
   void Put(std::string_view type, uint16_t id, std::vector<uint8_t> bytes);
   // Text resources: the bytes of text, without a terminator.
   void PutText(std::string_view type, uint16_t id, std::string_view text);
+  // Puts in every item of an embedded payload, in the variant a process of
+  // that language is given.
+  void Load(std::span<const EmbeddedResource> items, ResourceLanguage language);
   // Removes resource (type, id).
   void Remove(std::string_view type, uint16_t id);
 

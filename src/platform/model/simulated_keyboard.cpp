@@ -8,7 +8,7 @@
 #include "platform/model/hid_identity.h"
 #include "platform/model/last_error.h"
 #include "platform/model/model_machine.h"
-#include "platform/model/wide_text.h"
+#include "platform/utf16le.h"
 #include "platform/win_errors.h"
 
 namespace ordwell {
@@ -107,7 +107,7 @@ void SimulatedKeyboard::PlugIn(Mode mode) {
     const uint32_t firstInterface = devices.at(FirstInterfaceIndex(options_));
     ScheduleForSession(*options_.hidUsbAfterMs, session, [this, firstInterface] {
       machine_.tree().SetProperty(firstInterface, kSpdrpService,
-                                  model::WideStringBytes("HidUsb"));
+                                  Utf16LeText("HidUsb"));
     });
   }
 }

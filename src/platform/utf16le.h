@@ -1,6 +1,7 @@
 #pragma once
 // Registry values as the logic reads and writes them: UTF-16LE bytes, texts
-// ending in one zero unit, lists (multi-strings) ending in two.
+// ending in one zero unit, lists (multi-strings) ending in two. Both
+// implementations of the seam keep device properties this way.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/linux/utf16le.h"
+#include "platform/utf16le.h"
 
 namespace ordwell {
 namespace {
