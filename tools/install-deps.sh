@@ -11,7 +11,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   clang libclang-rt-14-dev \
   libusb-dev libudev-dev umockdev libumockdev-dev \
   qt6-base-dev xvfb xauth \
-  srecord binutils
+  srecord binutils python3
 # The end-to-end tests' machine: Debian's kernel under qemu, a busybox
 # initramfs, udevd, and the tools that build its image.
 $SUDO apt-get install -y -q --no-install-recommends \

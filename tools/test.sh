@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-build() {  # name, cmake options...
+build() {  # name, cmake options...; $TARGET, if set, is all that is built
   local dir="build/$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${TARGET:+--target "$TARGET"}
 }
 
 build plain
@@ -20,7 +20,7 @@ if [ "${ORDWELL_QUICK:-0}" != 1 ]; then
   build tsan -DORDWELL_SANITIZE=thread -DORDWELL_QT=OFF -DORDWELL_BENCH=OFF
   TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
-  build fuzz -DORDWELL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  TARGET=fuzz_targets build fuzz -DORDWELL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DORDWELL_QT=OFF -DORDWELL_BENCH=OFF
   ctest --test-dir build/fuzz --output-on-failure -L fuzz
 fi

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/hex_digit.h"
 #include "engine/ordwell_dlg.h"
 
 namespace ordwell {
@@ -20,14 +21,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool HasHexPrefix(std::string_view text) {
-  return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-}
-
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return text.size() >= 2 && text[0] == '0' &&
+         (text[1] == 'x' || text[1] == 'X');
 }
 
 // Splits off the entry in front of the first CR LF; only CR LF separates
@@ -48,7 +43,8 @@ bool ReadNumber(std::string_view line, std::string_view key, uint32_t& field) {
   if (!IsHexNumberText(value) || value.size() > kMaxNumberLength) return false;
   if (HasHexPrefix(value)) value.remove_prefix(2);
   uint32_t number = 0;
-  for (char c : value) number = number << 4 | static_cast<uint32_t>(DigitValue(c));
+  for (char c : value)
+    number = number << 4 | static_cast<uint32_t>(HexDigitValue(c));
   field = number;
   return true;
 }
@@ -57,8 +53,9 @@ bool ReadNumber(std::string_view line, std::string_view key, uint32_t& field) {
 
 bool IsHexNumberText(std::string_view text) {
   if (HasHexPrefix(text)) text.remove_prefix(2);
-  return !text.empty() &&
-         std::ranges::all_of(text, [](char c) { return DigitValue(c) >= 0; });
+  return !text.empty() && std::ranges::all_of(text, [](char c) {
+    return HexDigitValue(c) >= 0;
+  });
 }
 
 std::string ProfileText(std::span<const uint8_t> bytes) {
@@ -66,7 +63,8 @@ std::string ProfileText(std::span<const uint8_t> bytes) {
   return std::string(bytes.begin(), end);
 }
 
-bool ParseDeviceProfile(std::span<const uint8_t> bytes, DeviceProfile& profile) {
+bool ParseDeviceProfile(std::span<const uint8_t> bytes,
+                        DeviceProfile& profile) {
   const std::string text = ProfileText(bytes);
   std::string_view rest = Trim(text);
 
@@ -91,8 +89,8 @@ bool ParseDeviceProfile(std::span<const uint8_t> bytes, DeviceProfile& profile) 
   }
 
   /* the last runs to the end of the text: nothing may follow its number */
-  return ReadNumber(Trim(rest), "MYCOMPATIBLEPVN:",
-                    profile.CompatibleProductVersion);
+  return ReadNumber(Trim(rest),
+                    "MYCOMPATIBLEPVN:", profile.CompatibleProductVersion);
 }
 
 bool COrdwellDlg::ReadDeviceProfile() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/hex_digit.h"
+
 namespace ordwell {
 
 namespace {
@@ -22,13 +24,6 @@ bool IsSpace(char c) {
          c == '\f';
 }
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Reads the text front to back; nothing reads past its end.
 class HexText {
  public:
@@ -43,7 +38,7 @@ class HexText {
     if (text_.size() - pos_ < digits) return std::nullopt;
     uint32_t value = 0;
     for (size_t i = 0; i < digits; ++i) {
-      const int digit = DigitValue(text_[pos_ + i]);
+      const int digit = HexDigitValue(text_[pos_ + i]);
       if (digit < 0) return std::nullopt;
       value = value << 4 | static_cast<uint32_t>(digit);
     }

@@ -35,17 +35,16 @@ ResourceLanguage ChooseResourceLanguage(const char* lcAll,
 }
 
 ResourceLanguage ProcessResourceLanguage() {
-  return ChooseResourceLanguage(std::getenv("LC_ALL"),
-                                std::getenv("LC_MESSAGES"),
-                                std::getenv("LANG"));
+  return ChooseResourceLanguage(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 ResourceTable::ResourceTable(std::span<const EmbeddedResource> items,
                              ResourceLanguage language)
     : language_(language) {
   for (const EmbeddedResource& item : items)
-    items_.push_back({std::string(item.type), item.id, item.language,
-                      item.bytes, nullptr});
+    items_.push_back(
+        {std::string(item.type), item.id, item.language, item.bytes, nullptr});
 }
 
 bool ResourceTable::Matches(const Item& item, std::string_view type,
@@ -74,8 +73,8 @@ bool ResourceTable::Remove(std::string_view type, uint16_t id) {
 void ResourceTable::Set(std::string_view type, uint16_t id,
                         std::span<const uint8_t> bytes) {
   Remove(type, id);
-  auto owned = std::make_shared<const std::vector<uint8_t>>(bytes.begin(),
-                                                            bytes.end());
+  auto owned =
+      std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
   items_.push_back({std::string(type), id, ResourceLanguage::kNeutral,
                     std::span<const uint8_t>(*owned), owned});
 }

@@ -42,7 +42,7 @@ class ResourceTable final : public Resources {
   // The chosen variant; an item without it gives its other variant, so an
   // item carried only in neutral is found under either choice.
   std::optional<std::span<const uint8_t>> Find(std::string_view type,
-                                              uint16_t id) override;
+                                               uint16_t id) override;
   // Takes every variant of the item away; false when there was none.
   bool Remove(std::string_view type, uint16_t id);
   // Replaces every variant of the item (or adds it) with one that holds a

@@ -15,7 +15,9 @@ struct HexTextCase {
   bool want;
 };
 
-void PrintTo(const HexTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const HexTextCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class HexNumberText : public ::testing::TestWithParam<HexTextCase> {};
 
@@ -27,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, HexNumberText,
     ::testing::Values(HexTextCase{"0x5a3d", true}, HexTextCase{"0X5A3D", true},
                       HexTextCase{"5A3D", true}, HexTextCase{"0", true},
-                      HexTextCase{"0x0", true}, HexTextCase{"123456789ABCDEF", true},
+                      HexTextCase{"0x0", true},
+                      HexTextCase{"123456789ABCDEF", true},
                       HexTextCase{"0x", false}, HexTextCase{"0X", false},
                       HexTextCase{"", false}, HexTextCase{"0x1G", false},
                       HexTextCase{" 12", false}, HexTextCase{"x12", false},
@@ -36,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The seven entries of a well-formed profile; rows change one of them or the
 // separators.
 std::vector<std::string> Entries() {
-  return {"NAME:Test label", "MYVID:0x5A3D",        "MYPID:0x00C6",
-          "MYPVN:0x0100",    "MYCOMPATIBLEVID:0x5A3D", "MYCOMPATIBLEPID:0x00D4",
+  return {"NAME:Test label",        "MYVID:0x5A3D",
+          "MYPID:0x00C6",           "MYPVN:0x0100",
+          "MYCOMPATIBLEVID:0x5A3D", "MYCOMPATIBLEPID:0x00D4",
           "MYCOMPATIBLEPVN:0x0100"};
 }
 
@@ -110,7 +114,8 @@ std::vector<ProfileCase> Cases() {
       {"NulEndsTheText", plain + "\0garbage"s, true},
       {"NulCutsTheLastNumber", plain.substr(0, plain.size() - 2) + "\0"s + "00",
        true, 0x5A3D, "Test label", 0x01},
-      {"NulBeforeTheLastEntryFails", With(5, "MYCOMPATIBLEPID:0x00D4\0"s), false},
+      {"NulBeforeTheLastEntryFails", With(5, "MYCOMPATIBLEPID:0x00D4\0"s),
+       false},
       {"EmptyText", "", false},
   };
 }

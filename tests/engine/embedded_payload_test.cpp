@@ -1,5 +1,7 @@
 // The payload that the build embeds: our two firmware images and profiles
 // in the shape the update expects, the library and the filter texts.
+#include "platform/embedded_payload.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +14,6 @@
 
 #include "engine/device_profile.h"
 #include "engine/hex_image.h"
-#include "platform/embedded_payload.h"
 
 namespace ordwell {
 namespace {
@@ -29,10 +30,17 @@ struct Variant {
 void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
 
 const Variant kVariants[] = {
-    {"Neutral", ResourceLanguage::kNeutral, 39435, "", 146,
+    {"Neutral",
+     ResourceLanguage::kNeutral,
+     39435,
+     "",
+     146,
      {0x2F8C, 0x71A5, 0x0100, 0x2F8C, 0x71A5, 0x0100,
       R"([A-Z0-9]{4}_[A-Za-z]+_[A-Za-z]+_V[0-9]+\.[0-9]+_[0-9A-F]{8})"}},
-    {"UnitedStates", ResourceLanguage::kUnitedStates, 39436, std::string(1, '\0'),
+    {"UnitedStates",
+     ResourceLanguage::kUnitedStates,
+     39436,
+     std::string(1, '\0'),
      161,
      {0x5A3D, 0x00C6, 0x0100, 0x5A3D, 0x00D4, 0x0100,
       R"([A-Z0-9]{4}_[A-Za-z]+_[A-Za-z]+_V[0-9]+\.[0-9]+_20[0-9]{6}_[0-9A-F]{8})"}},
@@ -66,14 +74,16 @@ TEST_P(EmbeddedVariant, ImageHasItsShapeAndLoadsIntoItsRecords) {
     const size_t end = text.find("\r\n", at);
     ASSERT_EQ(end, at + 75) << "line " << line;
     const std::string record = text.substr(at, 75);
-    ASSERT_TRUE(std::regex_match(record, std::regex(":[0-9A-F]{74}"))) << record;
+    ASSERT_TRUE(std::regex_match(record, std::regex(":[0-9A-F]{74}")))
+        << record;
     EXPECT_EQ(record.substr(1, 8), [&] {
       char header[9];
       std::snprintf(header, sizeof header, "20%04X00", line * 0x20);
       return std::string(header);
     }());
     uint8_t sum = 0;
-    for (size_t i = 1; i < 75; i += 2) sum = static_cast<uint8_t>(sum + HexByte(record, i));
+    for (size_t i = 1; i < 75; i += 2)
+      sum = static_cast<uint8_t>(sum + HexByte(record, i));
     EXPECT_EQ(sum, 0) << "checksum of line " << line;
     for (size_t i = 0; i < 32; ++i)
       records[line * 0x20 + i] = HexByte(record, 9 + 2 * i);
@@ -83,7 +93,8 @@ TEST_P(EmbeddedVariant, ImageHasItsShapeAndLoadsIntoItsRecords) {
 
   auto image = std::make_unique<FirmwareImage>();
   int warnings = 0;
-  EXPECT_EQ(ParseHexImage(text, *image, [&](const std::string&) { ++warnings; }), 1);
+  EXPECT_EQ(
+      ParseHexImage(text, *image, [&](const std::string&) { ++warnings; }), 1);
   EXPECT_EQ(warnings, 0);
   EXPECT_EQ(image->bytes, records);
   // Our images have code and unused (FF) space both.
@@ -104,8 +115,10 @@ TEST_P(EmbeddedVariant, ProfileReadsWithItsValues) {
   EXPECT_EQ(profile.CompatibleVendorId, want.CompatibleVendorId);
   EXPECT_EQ(profile.CompatibleProductId, want.CompatibleProductId);
   EXPECT_EQ(profile.CompatibleProductVersion, want.CompatibleProductVersion);
-  EXPECT_TRUE(std::regex_match(profile.Name, std::regex(want.Name))) << profile.Name;
-  EXPECT_EQ(profile.Name.size(), GetParam().language == ResourceLanguage::kNeutral ? 26u : 41u);
+  EXPECT_TRUE(std::regex_match(profile.Name, std::regex(want.Name)))
+      << profile.Name;
+  EXPECT_EQ(profile.Name.size(),
+            GetParam().language == ResourceLanguage::kNeutral ? 26u : 41u);
   // No line end after the last entry; the United States text ends in a NUL.
   EXPECT_EQ(AsText(*ini).substr(ini->size() - 6 - GetParam().trailer.size()),
             "0x0100" + GetParam().trailer);
@@ -118,7 +131,9 @@ TEST_P(EmbeddedVariant, LibraryAndFilterTextsAreCarriedInEitherLanguage) {
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(library)),
                                   std::istreambuf_iterator<char>());
   EXPECT_TRUE(std::ranges::equal(*dll, file));
-  EXPECT_EQ(AsText(dll->first(4)), "\x7F" "ELF");
+  EXPECT_EQ(AsText(dll->first(4)),
+            "\x7F"
+            "ELF");
 
   for (uint16_t id : {160, 161}) {
     const auto sys = resources.Find("sys", id);
@@ -128,12 +143,14 @@ TEST_P(EmbeddedVariant, LibraryAndFilterTextsAreCarriedInEitherLanguage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EmbeddedVariant, ::testing::ValuesIn(kVariants),
+INSTANTIATE_TEST_SUITE_P(Languages, EmbeddedVariant,
+                         ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return info.param.name; });
 
 TEST(EmbeddedPayload, TheTwoImagesAreDifferentBuilds) {
   ResourceTable neutral(EmbeddedPayload(), ResourceLanguage::kNeutral);
-  ResourceTable unitedStates(EmbeddedPayload(), ResourceLanguage::kUnitedStates);
+  ResourceTable unitedStates(EmbeddedPayload(),
+                             ResourceLanguage::kUnitedStates);
   EXPECT_FALSE(std::ranges::equal(*neutral.Find("HEX", 158),
                                   *unitedStates.Find("HEX", 158)));
 }

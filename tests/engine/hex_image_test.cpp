@@ -17,9 +17,9 @@ constexpr char kOversize[] = "文件超出0x4000 !";
 
 // One record with a correct checksum, upper-case digits.
 std::string Record(uint32_t type, uint32_t address, std::vector<uint8_t> data) {
-  std::vector<uint8_t> body = {static_cast<uint8_t>(data.size()),
-                               static_cast<uint8_t>(address >> 8),
-                               static_cast<uint8_t>(address), static_cast<uint8_t>(type)};
+  std::vector<uint8_t> body = {
+      static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
+      static_cast<uint8_t>(address), static_cast<uint8_t>(type)};
   body.insert(body.end(), data.begin(), data.end());
   uint8_t sum = 0;
   for (uint8_t b : body) sum = static_cast<uint8_t>(sum + b);
@@ -37,10 +37,12 @@ std::string Data(uint32_t address, std::vector<uint8_t> data) {
   return Record(0x00, address, std::move(data));
 }
 std::string Segment(uint16_t value) {
-  return Record(0x02, 0, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+  return Record(
+      0x02, 0, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
 }
 std::string Linear(uint16_t value) {
-  return Record(0x04, 0, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+  return Record(
+      0x04, 0, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
 }
 const std::string kEnd = ":00000001FF";
 
@@ -74,60 +76,103 @@ void PrintTo(const HexCase& c, std::ostream* os) { *os << c.name; }
 std::map<uint32_t, std::vector<uint8_t>> Sequential(int records, uint8_t size) {
   std::map<uint32_t, std::vector<uint8_t>> stored;
   for (int i = 0; i < records; ++i)
-    stored[static_cast<uint32_t>(i) * size] = Bytes(size, static_cast<uint8_t>(i));
+    stored[static_cast<uint32_t>(i) * size] =
+        Bytes(size, static_cast<uint8_t>(i));
   return stored;
 }
 
 std::vector<HexCase> Cases() {
   const std::string ab = Data(0x0010, {0xAB, 0xCD});
   return {
-      {"RecordsThenEnd", Data(0, {1, 2}) + Data(0x3FFE, {3, 4}) + kEnd, 1, 0,
+      {"RecordsThenEnd",
+       Data(0, {1, 2}) + Data(0x3FFE, {3, 4}) + kEnd,
+       1,
+       0,
        {{0, {1, 2}}, {0x3FFE, {3, 4}}}},
       {"ExactlyFullImageLoads", Records(128, 128, false) + kEnd, 1, 0,
        Sequential(128, 128)},
-      {"OneByteMoreFails", Records(128, 128, false) + Data(0x100, {0}) + kEnd, 0,
-       1, Sequential(128, 128)},
-      {"OverlapsCountTwiceUpToTheLimit", Records(128, 128, true) + kEnd, 1, 0,
+      {"OneByteMoreFails", Records(128, 128, false) + Data(0x100, {0}) + kEnd,
+       0, 1, Sequential(128, 128)},
+      {"OverlapsCountTwiceUpToTheLimit",
+       Records(128, 128, true) + kEnd,
+       1,
+       0,
        {{0, Bytes(128, 127)}}},
       {"OverlapsCountTwiceBeyondTheLimit",
-       Records(128, 128, true) + Data(0, {0x55}) + kEnd, 0, 1,
+       Records(128, 128, true) + Data(0, {0x55}) + kEnd,
+       0,
+       1,
        {{0, Bytes(128, 127)}}},
       {"EmptyDataRecordCountsNothing",
        Records(128, 128, false) + Data(0x200, {}) + kEnd, 1, 0,
        Sequential(128, 128)},
-      {"WrongChecksumAccepted", ":02001000ABCD00\r\n" + kEnd, 1, 0,
+      {"WrongChecksumAccepted",
+       ":02001000ABCD00\r\n" + kEnd,
+       1,
+       0,
        {{0x10, {0xAB, 0xCD}}}},
-      {"LowerCaseDigits", ":02001000abcd76\r\n:00000001ff", 1, 0,
+      {"LowerCaseDigits",
+       ":02001000abcd76\r\n:00000001ff",
+       1,
+       0,
        {{0x10, {0xAB, 0xCD}}}},
       {"NoEndRecordFailsAfterStoring", ab, 0, 0, {{0x10, {0xAB, 0xCD}}}},
       {"EmptyText", "", 0, 0, {}},
       {"OnlyWhiteSpace", " \r\n\r\n\t ", 0, 0, {}},
       {"NothingAfterEndIsRead", kEnd + "\r\n" + ab + ":05", 1, 0, {}},
-      {"EndRecordFieldsNotLookedAt", ab + ":FF123401", 1, 0,
+      {"EndRecordFieldsNotLookedAt",
+       ab + ":FF123401",
+       1,
+       0,
        {{0x10, {0xAB, 0xCD}}}},
       {"StartLinearAddressFails",
-       ab + Record(0x05, 0, {0, 0, 0x0C, 0}) + Data(0x20, {1}) + kEnd, 0, 0,
+       ab + Record(0x05, 0, {0, 0, 0x0C, 0}) + Data(0x20, {1}) + kEnd,
+       0,
+       0,
        {{0x10, {0xAB, 0xCD}}}},
       {"HigherRecordTypeFails", Record(0x06, 0, {}) + ab + kEnd, 0, 0, {}},
       {"StartSegmentAddressIgnored",
-       Record(0x03, 0, {0, 0, 0x38, 0}) + ab + kEnd, 1, 0,
+       Record(0x03, 0, {0, 0, 0x38, 0}) + ab + kEnd,
+       1,
+       0,
        {{0x10, {0xAB, 0xCD}}}},
       {"LinesWithoutStartCodeContributeNothing",
-       "; built by hand\r\n" + ab + "10000000FFFF\r\n\0\r\n+ more text\r\n"s + kEnd,
-       1, 0, {{0x10, {0xAB, 0xCD}}}},
+       "; built by hand\r\n" + ab + "10000000FFFF\r\n\0\r\n+ more text\r\n"s +
+           kEnd,
+       1,
+       0,
+       {{0x10, {0xAB, 0xCD}}}},
       {"AnySeparatingWhiteSpace",
-       "\r\n  " + Data(0, {1}).substr(0, 13) + "\n\n" + Data(1, {2}).substr(0, 13) +
-           " \t\r\n\r\n" + kEnd + "\0"s,
-       1, 0, {{0, {1, 2}}}},
+       "\r\n  " + Data(0, {1}).substr(0, 13) + "\n\n" +
+           Data(1, {2}).substr(0, 13) + " \t\r\n\r\n" + kEnd + "\0"s,
+       1,
+       0,
+       {{0, {1, 2}}}},
       {"SegmentAddressMovesByItsValueTimes16",
-       Segment(0x0100) + ab + Segment(0) + Data(0x20, {0x11}) + kEnd, 1, 0,
+       Segment(0x0100) + ab + Segment(0) + Data(0x20, {0x11}) + kEnd,
+       1,
+       0,
        {{0x1010, {0xAB, 0xCD}}, {0x20, {0x11}}}},
-      {"LinearAddressZero", Linear(0) + ab + kEnd, 1, 0, {{0x10, {0xAB, 0xCD}}}},
+      {"LinearAddressZero",
+       Linear(0) + ab + kEnd,
+       1,
+       0,
+       {{0x10, {0xAB, 0xCD}}}},
       {"LinearAddressPastTheImageFails", Linear(1) + ab + kEnd, 0, 1, {}},
-      {"SegmentAddressPastTheImageFails", Segment(0x0400) + ab + kEnd, 0, 1, {}},
+      {"SegmentAddressPastTheImageFails",
+       Segment(0x0400) + ab + kEnd,
+       0,
+       1,
+       {}},
       {"RecordRunningPastTheLastByteFails",
-       Data(0x3FF0, Bytes(0x20, 0)) + kEnd, 0, 1, {}},
-      {"LastByteOfTheImage", Data(0x3FFF, {0x42}) + kEnd, 1, 0,
+       Data(0x3FF0, Bytes(0x20, 0)) + kEnd,
+       0,
+       1,
+       {}},
+      {"LastByteOfTheImage",
+       Data(0x3FFF, {0x42}) + kEnd,
+       1,
+       0,
        {{0x3FFF, {0x42}}}},
       {"FewerDataDigitsThanCountFails", ":04000000AABB\r\n" + kEnd, 0, 0, {}},
       {"RecordCutAtTheEndFails", ":0400000", 0, 0, {}},
@@ -145,9 +190,8 @@ TEST_P(HexImageCase, StoresWhatItShouldAndReturnsTheResult) {
   const HexCase& c = GetParam();
   auto image = std::make_unique<FirmwareImage>();
   std::vector<std::string> warnings;
-  const int result = ParseHexImage(c.text, *image, [&](const std::string& w) {
-    warnings.push_back(w);
-  });
+  const int result = ParseHexImage(
+      c.text, *image, [&](const std::string& w) { warnings.push_back(w); });
   EXPECT_EQ(result, c.result);
   ASSERT_EQ(warnings.size(), static_cast<size_t>(c.warnings));
   for (const std::string& w : warnings) EXPECT_EQ(w, kOversize);
@@ -189,7 +233,9 @@ class OneFile final : public Files {
     return nullptr;
   }
   bool GetStatus(const std::string&, FileStatus&) override { return false; }
-  bool SetStatus(const std::string&, const FileStatus&) override { return false; }
+  bool SetStatus(const std::string&, const FileStatus&) override {
+    return false;
+  }
   uint32_t LastError() const override { return 2; }
 
  private:

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"LangEnUs", nullptr, nullptr, "en_US", kUs},
         LocaleCase{"LangEnUsWithCodeSet", nullptr, nullptr, "en_US.UTF-8", kUs},
         LocaleCase{"LangEnUsWithModifier", nullptr, nullptr, "en_US@euro", kUs},
-        LocaleCase{"LangOtherEnglish", nullptr, nullptr, "en_GB.UTF-8", kNeutral},
+        LocaleCase{"LangOtherEnglish", nullptr, nullptr, "en_GB.UTF-8",
+                   kNeutral},
         LocaleCase{"LangLongerTerritory", nullptr, nullptr, "en_USA", kNeutral},
         LocaleCase{"LangLanguageOnly", nullptr, nullptr, "en", kNeutral},
         LocaleCase{"LangC", nullptr, nullptr, "C.UTF-8", kNeutral},
@@ -107,8 +108,9 @@ TEST(ResourceTable, RemoveTakesEveryVariantAway) {
 TEST(ResourceTable, SetReplacesEveryVariant) {
   ResourceTable table(kItems, kUs);
   std::string damaged = "NAME:\r\n";
-  table.Set("hex", 158, std::span(reinterpret_cast<const uint8_t*>(damaged.data()),
-                                  damaged.size()));
+  table.Set("hex", 158,
+            std::span(reinterpret_cast<const uint8_t*>(damaged.data()),
+                      damaged.size()));
   damaged[0] = 'X';  // the table holds its own copy
   EXPECT_EQ(Found(table, "HEX", 158), "NAME:\r\n");
   table.Set("INI", 163, {});

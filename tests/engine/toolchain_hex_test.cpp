@@ -19,7 +19,7 @@ std::string Slurp(const std::string& path) {
 }
 
 struct ToolchainFile {
-  const char* name;  // NAME.hex and NAME.bin in the toolchain folder
+  const char* name;      // NAME.hex and NAME.bin in the toolchain folder
   uint32_t loadAddress;  // where the binary's first byte belongs
 };
 
