@@ -4,6 +4,7 @@
 #include <usb.h>  // libusb 0.1: the layouts of its bus and device records
 
 #include <cerrno>
+#include <utility>
 #include <string_view>
 
 #include "platform/linux/last_error.h"
@@ -12,7 +13,19 @@
 namespace ordwell {
 
 struct LinuxUsbLib::Binding {
-  ~Binding() { dlclose(library); }
+  ~Binding() {
+    // libusb 0.1 keeps the lists of its scans until the process ends; they
+    // are given back before the library goes, since nothing may use them
+    // after a release
+    if (getBusses && freeDevice && freeBus) {
+      for (usb_bus* bus = getBusses(); bus;) {
+        for (struct usb_device* device = bus->devices; device;)
+          freeDevice(std::exchange(device, device->next));
+        freeBus(std::exchange(bus, bus->next));
+      }
+    }
+    dlclose(library);
+  }
 
   void* library = nullptr;
   void (*init)() = nullptr;
@@ -24,6 +37,8 @@ struct LinuxUsbLib::Binding {
   char* (*strError)() = nullptr;
   int (*close)(usb_dev_handle*) = nullptr;
   int (*claimInterface)(usb_dev_handle*, int) = nullptr;
+  void (*freeDevice)(struct usb_device*) = nullptr;  // optional
+  void (*freeBus)(usb_bus*) = nullptr;               // optional
 };
 
 namespace {
@@ -100,6 +115,8 @@ std::shared_ptr<LinuxUsbLib::Binding> LinuxUsbLib::Bind() {
     SetThreadLastError(winerr::kProcNotFound);
     return nullptr;
   }
+  Resolve(library, "usb_free_dev", binding->freeDevice);
+  Resolve(library, "usb_free_bus", binding->freeBus);
   binding_ = std::move(binding);
   return binding_;
 }
