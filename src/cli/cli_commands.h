@@ -22,6 +22,8 @@ struct Command {
 // The usage text over the commands, for --help and usage errors.
 void PrintUsage(std::span<const Command> commands, bool toError);
 
+// The update; the arguments are its options (see update_options.h).
+int RunUpdateCommand(Arguments arguments);
 int RunVersion(Arguments arguments);
 int RunReadHex(Arguments arguments);
 int RunShowPayload(Arguments arguments);

@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
         return command.run(Arguments(words).subspan(1));
     }
   }
-  PrintUsage(kCommands, /*toError=*/true);
-  return kExitUsage;
+  // Anything else is the update and its options.
+  return RunUpdateCommand(Arguments(words));
 }

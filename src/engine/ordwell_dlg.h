@@ -81,6 +81,14 @@ class COrdwellDlg : public UpdateContext {
   // The common end of a run: stage text, marquee off, position 0, running 0,
   // the box (when boxText is not empty), Update enabled.
   void EndRun(const std::string& stageText, const std::string& boxText);
+  // The first four steps of every end: stage text, marquee off, position 0,
+  // running 0.
+  void ResetProgress(const std::string& stageText);
+  // Phase 3; true when phase 4 may start, false when the run has ended.
+  bool WaitForBootDeviceEvent();
+  bool PollForBootDevice();
+  // Phase 4 and the end of the run.
+  void FlashBootDevice();
 
   Platform& platform_;
   DialogWindow& window_;

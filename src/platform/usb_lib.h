@@ -44,6 +44,9 @@ class UsbLib {
   virtual std::string StrError() = 0;
   // Unloads the library (it is bound again on the next call).
   virtual void Release() = 0;
+  // The file name the library is bound from, in the executable's folder,
+  // where the payload extraction writes it.
+  virtual std::string LibraryFileName() const { return "libusb0.dll"; }
   // The system error number of the last failed call.
   virtual uint32_t LastError() const = 0;
 };

@@ -133,7 +133,7 @@ TEST_P(UsageError, ExitsWithTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageError,
     ::testing::Values(
-        UsageCase{"NoArguments", ""}, UsageCase{"UnknownOption", "--flash"},
+        UsageCase{"UnknownOption", "--flash"},
         UsageCase{"ReadHexWithoutOutput", "--read-hex a.hex"},
         UsageCase{"ReadHexOutputMisspelt", "--read-hex a.hex --out b"},
         UsageCase{"ReadHexExtraOperand", "--read-hex a.hex --output b c"}),
