@@ -27,7 +27,7 @@ constexpr const char* kDriverFolders[] = {"System32", "System32/drivers",
 std::string LibraryBesideExecutable() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (executable.parent_path() / "libusb0.so").string();
+  return (executable.parent_path() / LinuxUsbLib::kLibraryFileName).string();
 }
 
 void MakeStateFolders(const std::string& stateFolder) {

@@ -12,8 +12,8 @@ namespace ordwell {
 
 struct LinuxPlatformOptions {
   std::string stateFolder = "/var/lib/ordwell";
-  // The libusb 0.1 library; empty for "libusb0.so" beside the executable,
-  // where the payload step writes it.
+  // The libusb 0.1 library; empty for the file beside the executable where
+  // the payload step writes it.
   std::string usbLibraryPath;
 };
 

@@ -180,6 +180,8 @@ std::string LinuxUsbLib::StrError() {
 
 void LinuxUsbLib::Release() { binding_.reset(); }
 
+std::string LinuxUsbLib::LibraryFileName() const { return kLibraryFileName; }
+
 uint32_t LinuxUsbLib::LastError() const { return ThreadLastError(); }
 
 }  // namespace ordwell

@@ -14,6 +14,9 @@ namespace ordwell {
 
 class LinuxUsbLib : public UsbLib {
  public:
+  // The name the library is written and bound under, beside the executable.
+  static constexpr char kLibraryFileName[] = "libusb0.so";
+
   explicit LinuxUsbLib(std::string libraryPath);
   ~LinuxUsbLib() override;
 
@@ -24,6 +27,7 @@ class LinuxUsbLib : public UsbLib {
   std::unique_ptr<UsbDeviceHandle> Open(uintptr_t deviceRef) override;
   std::string StrError() override;
   void Release() override;
+  std::string LibraryFileName() const override;
   uint32_t LastError() const override;
 
   struct Binding;

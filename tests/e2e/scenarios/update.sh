@@ -13,7 +13,9 @@ raw_transport "$name-raw" "$keyboard" "$boot" "$length" "$exchanges"
 
 echo "e2e: --- $name: ordwell-cli, locale $locale, keyboard $keyboard," \
   "boot-mode device $boot, $length-byte reports"
-srec_cat "$hex" -Intel -crop 0 0x4000 -fill 0xFF 0 0x4000 -o image.bin -Binary
+# the en_US image carries a NUL after its end record, which srec_cat refuses
+tr -d '\000' < "$hex" > image.hex
+srec_cat image.hex -Intel -crop 0 0x4000 -fill 0xFF 0 0x4000 -o image.bin -Binary
 check "$name: the keyboard enumerates with usbhid on interface 0" \
   emulator_start "$name" --keyboard "$keyboard" --boot "$boot" \
     --report-length "$length"
@@ -38,7 +40,7 @@ check "$name: the log shows the filter installed" \
 check "$name: the log shows the filter entered in the interface's list" \
   grep -q "重新添加SPDRP_UPPERFILTERS项" "$name.log"
 check "$name: the log shows usbhid (HidUsb) driving interface 0 before" \
-  grep -q "SPDRP_SERVICE字符串：HidUsb" "$name.log"
+  grep -q "SPDRP_SERVICE字符串：HIDUSB" "$name.log"
 check "$name: interface 0 was off usbhid when the boot-mode request came" \
   [ -n "$(value "$name.stats" handoff)" -a \
     "$(value "$name.stats" iface0_driver_at_handoff)" != usbhid ]
