@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -193,15 +194,12 @@ void RunBootMode(const Options& options, Stats& stats) {
   const auto length = static_cast<uint16_t>(options.reportLength);
   BootLoader loader(length, length);
   long replies = 0;
-  Clock::time_point first;
-  Clock::time_point complete;
+  std::vector<Clock::time_point> arrivals;  // up to the complete command
   for (;;) {
     std::vector<uint8_t> report = ReadReport(fd, options.reportLength + 1);
     if (report.empty()) break;
-    const auto now = Clock::now();
-    if (loader.received().empty()) first = now;
+    if (!loader.completed()) arrivals.push_back(Clock::now());
     BootLoader::Outcome outcome = loader.Receive(report);
-    if (loader.completed() && complete == Clock::time_point()) complete = now;
     if (outcome.reply.empty()) continue;
     if (options.failAfter >= 0 && replies >= options.failAfter) continue;
     if (write(fd, outcome.reply.data(), outcome.reply.size()) !=
@@ -213,17 +211,24 @@ void RunBootMode(const Options& options, Stats& stats) {
   }
   close(fd);
 
-  const size_t commands = loader.received().size();
-  stats.Set("commands", std::to_string(commands));
+  stats.Set("commands", std::to_string(loader.received().size()));
   stats.Set("replies", std::to_string(replies));
   stats.Set("completed", loader.completed() ? "1" : "0");
-  if (loader.completed() && commands > 1) {
-    // The device's own view of the pace: from the first command to the
-    // complete command, per exchange.
-    auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        complete - first);
-    stats.Set("exchange_ns",
-              std::to_string(span.count() / static_cast<long>(commands - 1)));
+  if (loader.completed() && arrivals.size() > 1) {
+    // The device's own view of the pace: the time between one command and
+    // the next, from the first to the complete command. The median leaves
+    // out the stalls of an emulated machine.
+    std::vector<int64_t> gaps;
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+      gaps.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         arrivals[i] - arrivals[i - 1])
+                         .count());
+    }
+    int64_t total = 0;
+    for (int64_t gap : gaps) total += gap;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    stats.Set("exchange_ns", std::to_string(total / static_cast<int64_t>(gaps.size())));
+    stats.Set("exchange_ns_median", std::to_string(gaps[gaps.size() / 2]));
   }
   if (!options.memoryFile.empty()) {
     std::ofstream out(options.memoryFile, std::ios::binary);

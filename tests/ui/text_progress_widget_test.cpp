@@ -201,7 +201,7 @@ class TextProgressWidgetTest : public QObject {
     QVERIFY(last - first < 40);
   }
 
-  void eachPositionChangeRepaintsAtOnce() {
+  void eachPositionOrStageChangeRepaintsAtOnce() {
     Bar bar(QSize(100, 16));
     bar.widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar.widget));
@@ -211,6 +211,8 @@ class TextProgressWidgetTest : public QObject {
     QCOMPARE(counter.paints, 1);
     bar.Send(PBM_STEPIT, 0, 0);
     QCOMPARE(counter.paints, 2);
+    bar.widget.SetWindowText(QStringLiteral("Updating...(2/4)"));
+    QCOMPARE(counter.paints, 3);
   }
 
   void marqueeRunsOnItsTimerUntilSwitchedOff() {

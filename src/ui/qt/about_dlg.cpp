@@ -1,13 +1,18 @@
 #include "ui/qt/about_dlg.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/version_block.h"
 #include "ui/qt/dialog_units.h"
 
 namespace ordwell {
 
-CAboutDlg::CAboutDlg(const QIcon& appIcon, QWidget* parent)
+CAboutDlg::CAboutDlg(const QIcon& appIcon, Resources& resources,
+                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
@@ -39,10 +44,22 @@ CAboutDlg::CAboutDlg(const QIcon& appIcon, QWidget* parent)
   ok->setGeometry(MapDialogRect(units, 248, 56, 50, 14));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-  OnInitDialog();
+  OnInitDialog(resources);
 }
 
-bool CAboutDlg::OnInitDialog() {
+bool CAboutDlg::OnInitDialog(Resources& resources) {
+  const auto bytes = resources.Find(kVersionResourceType, kVersionResourceId);
+  if (!bytes) return true;
+  const auto block = VersionBlock::Parse(std::string_view(
+      reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!block) return true;
+  const std::vector<Translation> translations = block->Translations();
+  if (translations.empty()) return true;
+  char key[64];
+  std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\ProductVersion",
+                translations.front().language, translations.front().codePage);
+  if (const auto value = block->QueryValue(key))
+    version_->setText(QString::fromStdString(*value));
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +27,7 @@ OrdwellWindow::OrdwellWindow(Platform& platform, QIcon appIcon)
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
+      resources_(platform.resources),
       appIcon_(std::move(appIcon)) {
   setFont(DialogTemplateFont());
   const DialogBaseUnits units = BaseUnitsOf(font());
@@ -50,10 +50,8 @@ OrdwellWindow::OrdwellWindow(Platform& platform, QIcon appIcon)
   progressBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
   progressBorder->setLineWidth(1);
   place(progressBorder, 14, 62, 351, 18);
-  auto* borderLayout = new QHBoxLayout(progressBorder);
-  borderLayout->setContentsMargins(1, 1, 1, 1);
   progress_ = new TextProgressWidget(progressBorder);
-  borderLayout->addWidget(progress_);
+  progress_->setGeometry(progressBorder->rect().adjusted(1, 1, -1, -1));
 
   // The diagnostic log is kept in a control that is never shown.
   log_ = new QPlainTextEdit(this);
@@ -109,7 +107,7 @@ OrdwellWindow::~OrdwellWindow() {
 bool OrdwellWindow::Initialise() { return dlg_->OnInitDialog(); }
 
 void OrdwellWindow::ShowAbout() {
-  CAboutDlg about(appIcon_, this);
+  CAboutDlg about(appIcon_, resources_, this);
   about.exec();
 }
 

@@ -43,6 +43,7 @@ class OrdwellWindow : public QDialog {
  private:
   void OnExitCommand();
 
+  Resources& resources_;
   QIcon appIcon_;
   QPushButton* update_;
   QPushButton* stop_;

@@ -52,9 +52,11 @@ intptr_t TextProgressWidget::SendMessage(uint32_t message, uintptr_t wParam,
   return control_.HandleMessage(message, wParam, lParam);
 }
 
+// A stage can end before the next marquee step would paint it; repainting
+// here puts every stage text on the screen.
 void TextProgressWidget::SetWindowText(const QString& text) {
   windowText_ = text;
-  update();
+  repaint();
 }
 
 void TextProgressWidget::paintEvent(QPaintEvent* event) {

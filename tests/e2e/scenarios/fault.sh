@@ -19,7 +19,8 @@ while [ $# -ge 6 ]; do
   status=$?
   elapsed=$(($(date +%s) - started))
   emulator_stop
-  sed 's/^/e2e:      /' "$name.out" "$name.stats"
+  grep -v '^Updating: [0-9]*%$' "$name.out" | cat - "$name.stats" |
+    sed 's/^/e2e:      /'
   check "$name: ordwell-cli fails (exit $status) on its own, in ${elapsed}s" \
     [ "$status" != 0 -a "$status" -lt 124 -a "$elapsed" -lt 60 ]
   check "$name: it reports (Error code $code)" \

@@ -56,8 +56,8 @@ ms() {
 }
 
 # raw_transport NAME KEYBOARD_IDS BOOT_IDS REPORT_LENGTH EXCHANGES: the
-# hand-off by hand and a raw hidraw loop; sets raw_exchange_ns, the device's
-# time per exchange.
+# hand-off by hand and a raw hidraw loop; sets raw_mean_ns and
+# raw_median_ns, the device's time per exchange.
 raw_transport() {
   name=$1 keyboard=$2 boot=$3 length=$4 exchanges=$5
   echo "e2e: --- $name: boot-mode device $boot, $length-byte reports"
@@ -81,9 +81,11 @@ raw_transport() {
     [ "$(value "$name.stats" led_reports)" -ge 1 ]
   check "$name: $exchanges raw exchanges and the complete command" \
     [ "$status" = 0 -a "$(value "$name.stats" commands)" = $((exchanges + 1)) ]
-  raw_exchange_ns=$(value "$name.stats" exchange_ns)
-  echo "e2e: $name raw exchange: $(ms "$(value "$name.raw" exchange_ns_mean)") ms" \
-    "(host), $(ms "$raw_exchange_ns") ms (device)"
+  raw_mean_ns=$(value "$name.stats" exchange_ns)
+  raw_median_ns=$(value "$name.stats" exchange_ns_median)
+  echo "e2e: $name raw exchange: mean $(ms "$raw_mean_ns") ms," \
+    "median $(ms "$raw_median_ns") ms (device);" \
+    "mean $(ms "$(value "$name.raw" exchange_ns_mean)") ms (host)"
 }
 
 finish_scenario() {

@@ -6,16 +6,18 @@
 # EXCHANGES is the count of the tool's run; FIRST..LAST (hexadecimal) is the
 # region of the image its protocol sends. E2E_CLI is the tool.
 . "$(dirname "$0")/lib.sh"
+
+raw_transport "$1-raw" "$3" "$4" "$5" "$6"
+
 name=$1 locale=$2 keyboard=$3 boot=$4 length=$5 exchanges=$6
 first=$(($7)) last=$(($8)) hex=$9
 
-raw_transport "$name-raw" "$keyboard" "$boot" "$length" "$exchanges"
-
 echo "e2e: --- $name: ordwell-cli, locale $locale, keyboard $keyboard," \
   "boot-mode device $boot, $length-byte reports"
-# the en_US image carries a NUL after its end record, which srec_cat refuses
-tr -d '\000' < "$hex" > image.hex
-srec_cat image.hex -Intel -crop 0 0x4000 -fill 0xFF 0 0x4000 -o image.bin -Binary
+# The image as 16 KiB; a resource may end in a NUL after its last record.
+check "$name: the image reads as Intel HEX" sh -c \
+  "tr -d '\\000' < '$hex' |
+   srec_cat - -Intel -crop 0 0x4000 -fill 0xFF 0 0x4000 -o image.bin -Binary"
 check "$name: the keyboard enumerates with usbhid on interface 0" \
   emulator_start "$name" --keyboard "$keyboard" --boot "$boot" \
     --report-length "$length"
@@ -31,7 +33,9 @@ emulator_stop
 kill -TERM "$watch_pid" 2>/dev/null
 wait "$watch_pid"
 
-sed 's/^/e2e:      /' "$name.out" "$name.stats" "$name.arrival"
+# The bar's steps aside, what the tool printed and what the device saw.
+grep -v '^Updating: [0-9]*%$' "$name.out" | cat - "$name.stats" "$name.arrival" |
+  sed 's/^/e2e:      /'
 check "$name: ordwell-cli exits with 0" [ "$status" = 0 ]
 check "$name: it ends with \"The update is complete !\"" \
   grep -q "The update is complete !" "$name.out"
@@ -40,7 +44,7 @@ check "$name: the log shows the filter installed" \
 check "$name: the log shows the filter entered in the interface's list" \
   grep -q "重新添加SPDRP_UPPERFILTERS项" "$name.log"
 check "$name: the log shows usbhid (HidUsb) driving interface 0 before" \
-  grep -q "SPDRP_SERVICE字符串：HIDUSB" "$name.log"
+  grep -qi "SPDRP_SERVICE字符串：HidUsb" "$name.log"
 check "$name: interface 0 was off usbhid when the boot-mode request came" \
   [ -n "$(value "$name.stats" handoff)" -a \
     "$(value "$name.stats" iface0_driver_at_handoff)" != usbhid ]
@@ -52,10 +56,12 @@ check "$name: $exchanges exchanges ending with the complete command" \
 check "$name: the memory equals the image from $7 to $8" \
   cmp -i "$first" -n "$((last - first + 1))" image.bin "$name.memory"
 
-tool_ns=$(value "$name.stats" exchange_ns)
-echo "e2e: $name exchange: $(ms "$tool_ns") ms with ordwell-cli," \
-  "$(ms "$raw_exchange_ns") ms raw: ratio $(ratio "$tool_ns" "$raw_exchange_ns")" \
-  "(goal 1.05 or less)"
+mean_ns=$(value "$name.stats" exchange_ns)
+median_ns=$(value "$name.stats" exchange_ns_median)
+echo "e2e: $name exchange with ordwell-cli against raw hidraw: mean" \
+  "$(ms "$mean_ns") / $(ms "$raw_mean_ns") ms, ratio $(ratio "$mean_ns" "$raw_mean_ns");" \
+  "median $(ms "$median_ns") / $(ms "$raw_median_ns") ms," \
+  "ratio $(ratio "$median_ns" "$raw_median_ns") (goal 1.05 or less)"
 echo "e2e: $name arrival: udevd's event $(ms "$(value "$name.arrival" kernel_to_udev_ns)") ms" \
   "after the kernel's; port open $(ms "$(value "$name.arrival" udev_to_open_ns)") ms" \
   "after udevd's event (goal 50 ms or less)"
