@@ -1,10 +1,7 @@
 // The 64-byte protocol on the modelled keyboard: every report of a whole
-// run, the code memory after it, the bar, and a stop.
+// run, the code memory after it, and a stop.
 #include <gtest/gtest.h>
 
-#include <numeric>
-
-#include "engine/progress_messages.h"
 #include "flash_scenario.h"
 
 namespace ordwell {
@@ -14,12 +11,6 @@ constexpr size_t kReportLength = 64;
 constexpr size_t kErases = 52;
 constexpr size_t kWrites = 229;
 constexpr size_t kExchanges = 283;
-
-std::vector<intptr_t> OneTo(intptr_t last) {
-  std::vector<intptr_t> steps(last);
-  std::iota(steps.begin(), steps.end(), 1);
-  return steps;
-}
 
 struct LayoutCase {
   const char* name;
@@ -81,25 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"Input65Plain", 65, false}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
-TEST(FlashAllSpeedTest, SetsUpTheBarPostsEveryStepAndLeavesThePortOpen) {
-  auto scenario = FlashScenario(64, 64);
-  ASSERT_NE(scenario, nullptr);
-  ASSERT_EQ(scenario->dialog.FlashAllSpeed(), 1);
-
-  const auto messages = scenario->window.ControlMessages();
-  ASSERT_GE(messages.size(), 4u);
-  const std::vector<ControlMessageRecord> setup(messages.begin(), messages.begin() + 4);
-  EXPECT_EQ(setup, (std::vector<ControlMessageRecord>{
-                       {kIdProgress, PBM_SETMARQUEE, 0, 0},
-                       {kIdProgress, PBM_SETPOS, 0, 0},
-                       {kIdProgress, TPC_SETSHOWPERCENT, 1, 0},
-                       {kIdProgress, PBM_SETRANGE, 0, 0x011D0000}}));
-  EXPECT_EQ(PostedSteps(scenario->window), OneTo(283));
-  EXPECT_NE(scenario->dialog.port.m_device, nullptr);
-  EXPECT_TRUE(scenario->window.MessageBoxes().empty());
-  EXPECT_EQ(scenario->dialog.LogText(), "");
-}
-
 struct StopCase {
   const char* name;
   uint8_t command;
@@ -119,7 +91,7 @@ TEST_P(FlashAllSpeedStopTest, FinishesTheExchangeThenReturnsQuietly) {
   EXPECT_EQ(dialog.FlashAllSpeed(), 0);
 
   EXPECT_EQ(scenario->keyboard().ReceivedReports().size(), GetParam().sent);
-  EXPECT_EQ(PostedSteps(scenario->window), OneTo(static_cast<intptr_t>(GetParam().sent)));
+  EXPECT_EQ(PostedSteps(scenario->window), StepsUpTo(static_cast<intptr_t>(GetParam().sent)));
   EXPECT_FALSE(scenario->keyboard().completed());
   EXPECT_TRUE(scenario->window.MessageBoxes().empty());
   EXPECT_EQ(dialog.LogText(), "");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <string>
 
 #include "engine/progress_messages.h"
@@ -50,6 +51,12 @@ std::vector<intptr_t> PostedSteps(const RecordingWindow& window) {
   std::vector<intptr_t> steps;
   for (const std::string& line : window.Trace())
     if (line.starts_with(prefix)) steps.push_back(std::stol(line.substr(prefix.size())));
+  return steps;
+}
+
+std::vector<intptr_t> StepsUpTo(intptr_t last) {
+  std::vector<intptr_t> steps(last);
+  std::iota(steps.begin(), steps.end(), 1);
   return steps;
 }
 

@@ -43,6 +43,9 @@ int RunFlash(DeviceScenario& scenario);
 // The lParams of every WM_FLASH_PROGRESS posted, in order.
 std::vector<intptr_t> PostedSteps(const RecordingWindow& window);
 
+// 1, 2, ..., last.
+std::vector<intptr_t> StepsUpTo(intptr_t last);
+
 // A report of length bytes: head, then data, then zeros.
 std::vector<uint8_t> Report(size_t length, std::initializer_list<uint8_t> head,
                             std::span<const uint8_t> data = {});

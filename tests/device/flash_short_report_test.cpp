@@ -1,10 +1,7 @@
 // The short-report protocol on the modelled keyboard: every report of a
-// whole run, the code memory after it, the bar, the port, and a stop.
+// whole run, the code memory after it, the port, and a stop.
 #include <gtest/gtest.h>
 
-#include <numeric>
-
-#include "engine/progress_messages.h"
 #include "flash_scenario.h"
 
 namespace ordwell {
@@ -64,26 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LengthCase{"SixtyFiveByteReports", 65, 65},
                     LengthCase{"SixtyFourByteInput", 64, 9}),
     [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
-
-TEST(FlashShortReportTest, SetsUpTheBarAndPostsOneStepPerPage) {
-  auto scenario = FlashScenario(8, 8);
-  ASSERT_NE(scenario, nullptr);
-  ASSERT_EQ(scenario->dialog.FlashShortReport(), 1);
-
-  const auto messages = scenario->window.ControlMessages();
-  ASSERT_GE(messages.size(), 4u);
-  const std::vector<ControlMessageRecord> setup(messages.begin(), messages.begin() + 4);
-  EXPECT_EQ(setup, (std::vector<ControlMessageRecord>{
-                       {kIdProgress, PBM_SETMARQUEE, 0, 0},
-                       {kIdProgress, PBM_SETPOS, 0, 0},
-                       {kIdProgress, TPC_SETSHOWPERCENT, 1, 0},
-                       {kIdProgress, PBM_SETRANGE, 0, 0x002A0000}}));
-  std::vector<intptr_t> steps(41);
-  std::iota(steps.begin(), steps.end(), 1);
-  EXPECT_EQ(PostedSteps(scenario->window), steps);
-  EXPECT_TRUE(scenario->window.MessageBoxes().empty());
-  EXPECT_EQ(scenario->dialog.LogText(), "");
-}
 
 TEST(FlashShortReportTest, AStopLetsThePageFinish) {
   auto scenario = FlashScenario(8, 8);

@@ -9,7 +9,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The boot keyboard of the HID specification (appendix B.1): 8-byte input,
+// The boot keyboard of the USB HID class definition (appendix B.1): 8-byte input,
 // 1-byte output (the LEDs and their padding), no report ids.
 const Bytes kBootKeyboard = {
     0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7,

@@ -1,6 +1,6 @@
 #include "platform/model/model_machine.h"
 
-#include "platform/model/device_specs.h"
+#include "platform/model/device_descriptions.h"
 #include "platform/model/last_error.h"
 
 namespace ordwell {

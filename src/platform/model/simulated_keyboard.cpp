@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/device_install.h"
-#include "platform/model/device_specs.h"
+#include "platform/model/device_descriptions.h"
 #include "platform/model/hid_identity.h"
 #include "platform/model/last_error.h"
 #include "platform/model/model_machine.h"

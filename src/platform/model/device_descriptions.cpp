@@ -1,4 +1,4 @@
-#include "platform/model/device_specs.h"
+#include "platform/model/device_descriptions.h"
 
 #include <cstdio>
 
