@@ -16,6 +16,7 @@
 #include "cli/terminal_window.h"
 #include "cli/update_options.h"
 #include "engine/ordwell_dlg.h"
+#include "platform/linux/linux_platform.h"
 
 namespace ordwell::cli {
 
@@ -86,11 +87,8 @@ int RunUpdateCommand(Arguments arguments) {
   const std::optional<UpdateOptions> options = ParseUpdateOptions(arguments);
   if (!options) return kExitUsage;
   if (!options->simulate) {
-    std::fputs(
-        "ordwell-cli: this build cannot reach real keyboards yet; run the "
-        "update on the modelled machine with --simulate\n",
-        stderr);
-    return kExitUsage;
+    const auto machine = MakeLinuxPlatform();
+    return Update(machine->platform(), *options);
   }
   SimulatedMachine machine(options->simulation);
   return Update(machine.platform(), *options);

@@ -62,9 +62,11 @@ TEST_F(ClockTest, ATimerMayBeKilledFromItsOwnHandler) {
   {
     std::lock_guard lock(mutex);
     timer = clock_.StartTimer(1, [&] {
-      std::lock_guard lock(mutex);
-      timer.reset();
-      done->Set();
+      {
+        std::lock_guard lock(mutex);
+        timer.reset();
+      }
+      done->Set();  // last: the test may end as soon as it is set
     });
   }
   EXPECT_TRUE(done->Wait(10000));

@@ -23,10 +23,10 @@ class LinuxEvent : public Event {
       : manualReset_(manualReset), signalled_(signalled) {}
 
   void Set() override {
-    {
-      std::lock_guard lock(mutex_);
-      signalled_ = true;
-    }
+    // notified under the lock: a waiter that wakes may destroy the event at
+    // once, so nothing of it is touched after the unlock
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
     changed_.notify_all();
   }
 

@@ -101,8 +101,6 @@ TEST(CliUpdate, UsageErrors) {
       {"report length not a number", "--simulate --simulate-report-length x8",
        "needs a length of 1 to 128"},
       {"log without file", "--simulate --log", "--log needs a file name"},
-      {"the real machine is not reachable yet", "",
-       "run the update on the modelled machine with --simulate"},
   };
   for (const auto& c : cases) {
     const CliRun run = RunCli(c.arguments);
