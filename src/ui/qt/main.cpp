@@ -1,13 +1,12 @@
-// ordwell: the window on the real machine, or with --simulate on the
-// modelled one with a simulated keyboard.
-#include <cstdio>
-
+// ordwell: the window on the real machine through the Linux platform, or
+// with --simulate on the modelled one with a simulated keyboard.
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include "ui/qt/ordwell_app.h"
 #include "ui/qt/screenshot.h"
 #include "app/simulation/simulated_machine.h"
+#include "platform/linux/linux_platform.h"
 
 namespace {
 
@@ -48,9 +47,11 @@ int main(int argc, char* argv[]) {
                                                 &simulation->platform);
     };
   } else {
-    std::fputs("ordwell: the Linux platform is not built yet; use --simulate\n",
-               stderr);
-    return 2;
+    makePlatform = [] {
+      std::shared_ptr<ordwell::LinuxPlatform> machine =
+          ordwell::MakeLinuxPlatform();
+      return std::shared_ptr<ordwell::Platform>(machine, &machine->platform());
+    };
   }
 
   ordwell::COrdwellApp app(std::move(makePlatform),
