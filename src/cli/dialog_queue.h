@@ -37,6 +37,9 @@ class DialogQueue {
   void Close();
 
  private:
+  // Queues task unless the queue is closed, then wakes the dialog thread.
+  bool Enqueue(std::function<void()> task);
+
   const std::thread::id dialogThread_;
   std::mutex mutex_;
   std::condition_variable queued_;
