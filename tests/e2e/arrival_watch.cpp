@@ -7,6 +7,7 @@
 //   arrival_watch --boot 6e29:3b17 --opener ordwell-cli > FILE
 #include <libudev.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -76,6 +77,16 @@ bool HeldBy(const std::string& node, const std::string& name) {
   return false;
 }
 
+// The open event comes before the opener's descriptor is in its table, and
+// a watcher woken at once can look too soon: it looks again for a while.
+bool HeldAfterOpen(const std::string& node, const std::string& name) {
+  for (int look = 0; look < 50; ++look) {
+    if (HeldBy(node, name)) return true;
+    usleep(2000);
+  }
+  return false;
+}
+
 int64_t Nanoseconds(Clock::duration span) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
 }
@@ -120,7 +131,7 @@ int Run(const UsbIds& boot, const std::string& opener) {
     if (ready[2].revents & POLLIN) {
       alignas(inotify_event) char events[4096];
       if (read(opens, events, sizeof events) > 0 &&
-          opened == Clock::time_point() && HeldBy(node, opener)) {
+          opened == Clock::time_point() && HeldAfterOpen(node, opener)) {
         opened = now;
       }
     }
@@ -133,6 +144,10 @@ int Run(const UsbIds& boot, const std::string& opener) {
     std::printf("kernel_to_udev_ns=%lld\nudev_to_open_ns=%lld\n",
                 static_cast<long long>(Nanoseconds(udevEvent - kernelEvent)),
                 static_cast<long long>(Nanoseconds(opened - udevEvent)));
+  } else {
+    std::printf("error=%s\n", udevEvent == Clock::time_point()
+                                   ? "no event from udevd for the node"
+                                   : "no open by the tool seen");
   }
   udev_monitor_unref(kernel);
   udev_monitor_unref(daemon);
@@ -160,5 +175,11 @@ int main(int argc, char** argv) {
   action.sa_handler = OnStopSignal;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A measuring instrument: on a one-processor machine a busy tool (whose
+  // worker runs at raised priority) would otherwise delay the look at its
+  // open for as long as the run lasts.
+  sched_param realTime{};
+  realTime.sched_priority = 10;
+  sched_setscheduler(0, SCHED_FIFO, &realTime);
   return Run(*boot, argv[4]);
 }
