@@ -22,21 +22,25 @@ void DialogQueue::Send(const std::function<void()>& task) {
     doneChanged.notify_one();
   };
   if (!Enqueue(run)) return;
+  // Woken after the lock is free, the dialog thread does not wake only to
+  // wait for it: on one processor that is two more switches per message.
+  queued_.notify_one();
   std::unique_lock lock(doneMutex);
   doneChanged.wait(lock, [&] { return done; });
 }
 
-void DialogQueue::Post(std::function<void()> task) { Enqueue(std::move(task)); }
+void DialogQueue::Post(std::function<void()> task) {
+  if (Enqueue(std::move(task))) queued_.notify_one();
+}
+
+void DialogQueue::Defer(std::function<void()> task) {
+  Enqueue(std::move(task));
+}
 
 bool DialogQueue::Enqueue(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    if (closed_) return false;
-    tasks_.push_back(std::move(task));
-  }
-  // Woken after the lock is free, the dialog thread does not wake only to
-  // wait for it: on one processor that is two more switches per message.
-  queued_.notify_one();
+  std::lock_guard lock(mutex_);
+  if (closed_) return false;
+  tasks_.push_back(std::move(task));
   return true;
 }
 

@@ -24,6 +24,11 @@ class DialogQueue {
   // Queues task for the dialog thread and returns at once; dropped once the
   // queue is closed.
   void Post(std::function<void()> task);
+  // As Post, but without waking the dialog thread: the task runs, in order,
+  // with the next work that wakes it or at its next idle call at the latest.
+  // For frequent messages that only change what is drawn, so their sender
+  // does not pay a thread switch for each.
+  void Defer(std::function<void()> task);
   // On the dialog thread: runs queued work until done() holds, calling
   // onIdle at least every idlePeriod.
   void RunUntil(const std::function<bool()>& done,
@@ -37,7 +42,7 @@ class DialogQueue {
   void Close();
 
  private:
-  // Queues task unless the queue is closed, then wakes the dialog thread.
+  // Queues task unless the queue is closed.
   bool Enqueue(std::function<void()> task);
 
   const std::thread::id dialogThread_;

@@ -28,7 +28,9 @@ intptr_t TerminalWindow::SendControlMessage(int control, uint32_t message,
 
 void TerminalWindow::PostDialogMessage(uint32_t message, uintptr_t wParam,
                                        intptr_t lParam) {
-  queue_.Post([this, message, wParam, lParam] {
+  // The posted messages are the flash steps, one per exchange: the bar shows
+  // them at its own pace rather than stopping the worker for each.
+  queue_.Defer([this, message, wParam, lParam] {
     dialog_->OnMessage(message, wParam, lParam);
   });
 }
