@@ -3,12 +3,15 @@
 // which the kernel refuses, then with usbhid unbound), then a loop of
 // write/read exchanges on the boot-mode device's hidraw node. Prints
 // key=value lines: the results of both requests, how long the boot-mode
-// node took to appear, and the time per exchange.
+// node took to appear, how long the kernel takes to open it, and the time
+// per exchange.
 //
 //   raw_transport --keyboard 2f8c:71a5 --boot 6e29:3b17 --report-length 64
 //       --exchanges 283
 #include <fcntl.h>
+#include <libudev.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <usb.h>
 
@@ -105,6 +108,23 @@ bool Exchange(int fd, const std::vector<uint8_t>& report,
   return true;
 }
 
+// Whether udevd has set the node up (its database entry is written) before
+// the deadline.
+bool WaitForUdev(const std::string& node, Clock::time_point deadline) {
+  udev* context = udev_new();
+  const std::string syspath =
+      "/sys/class/hidraw/" + node.substr(node.rfind('/') + 1);
+  bool initialized = false;
+  while (context && !initialized && Clock::now() < deadline) {
+    udev_device* device = udev_device_new_from_syspath(context, syspath.c_str());
+    initialized = device && udev_device_get_is_initialized(device) > 0;
+    if (device) udev_device_unref(device);
+    if (!initialized) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (context) udev_unref(context);
+  return initialized;
+}
+
 int Run(const Options& options) {
   struct usb_device* keyboard = FindKeyboard(options.keyboard);
   std::string device =
@@ -138,16 +158,30 @@ int Run(const Options& options) {
   std::printf("boot_node=%s\nboot_node_after_ms=%lld\n", node.c_str(),
               static_cast<long long>(Nanoseconds(Clock::now() - requested) /
                                      1000000));
-  // udevd may still be setting the node up; it opens once that is done.
+  // As the tool, which waits for udevd's event, start once udevd has set the
+  // node up: its rules would otherwise run beside the first exchanges.
+  if (!WaitForUdev(node, requested + std::chrono::seconds(10))) {
+    std::printf("error=udevd did not set up %s\n", node.c_str());
+    return 1;
+  }
   int fd = -1;
+  Clock::duration openTime{};
   while (fd < 0 && Clock::now() - requested < std::chrono::seconds(10)) {
+    const auto opening = Clock::now();
     fd = open(node.c_str(), O_RDWR);
+    openTime = Clock::now() - opening;
     if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (fd < 0) {
     std::printf("error=cannot open %s\n", node.c_str());
     return 1;
   }
+  // The kernel's own share of opening the node (usbhid waits in it), which
+  // any program pays after it has reacted to the arrival.
+  std::printf("open_ns=%lld\n", static_cast<long long>(Nanoseconds(openTime)));
+  // At the priority the tool's worker takes, so both loops compete alike
+  // with the rest of the machine.
+  setpriority(PRIO_PROCESS, 0, -20);
 
   const std::vector<uint8_t> erase = EraseReport(options.reportLength);
   std::vector<int64_t> times;

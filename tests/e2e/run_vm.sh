@@ -20,8 +20,10 @@ for word in "$@"; do
 done > "$out/job"
 
 # The guest counts its budget from its second stage; the boot comes on top.
+# Two processors, so that the emulated keyboard runs beside the tool as a real
+# one does, rather than taking turns with it.
 timeout -s KILL "$((budget + 40))" qemu-system-x86_64 \
-  -accel tcg -m 1024 -smp 1 \
+  -accel tcg,thread=multi -m 1024 -smp 2 \
   -nographic -no-reboot -nic none \
   -kernel "$image/vmlinux" -initrd "$image/initramfs.cpio" \
   -append "console=ttyS0 loglevel=4 panic=-1 e2e_stage2=$here/vm/stage2.sh" \

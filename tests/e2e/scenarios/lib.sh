@@ -57,7 +57,8 @@ ms() {
 
 # raw_transport NAME KEYBOARD_IDS BOOT_IDS REPORT_LENGTH EXCHANGES: the
 # hand-off by hand and a raw hidraw loop; sets raw_mean_ns and
-# raw_median_ns, the device's time per exchange.
+# raw_median_ns, the device's time per exchange, and raw_open_ns, the
+# kernel's time to open the boot-mode node.
 raw_transport() {
   name=$1 keyboard=$2 boot=$3 length=$4 exchanges=$5
   echo "e2e: --- $name: boot-mode device $boot, $length-byte reports"
@@ -83,6 +84,7 @@ raw_transport() {
     [ "$status" = 0 -a "$(value "$name.stats" commands)" = $((exchanges + 1)) ]
   raw_mean_ns=$(value "$name.stats" exchange_ns)
   raw_median_ns=$(value "$name.stats" exchange_ns_median)
+  raw_open_ns=$(value "$name.raw" open_ns)
   echo "e2e: $name raw exchange: mean $(ms "$raw_mean_ns") ms," \
     "median $(ms "$raw_median_ns") ms (device);" \
     "mean $(ms "$(value "$name.raw" exchange_ns_mean)") ms (host)"

@@ -62,8 +62,12 @@ echo "e2e: $name exchange with ordwell-cli against raw hidraw: mean" \
   "$(ms "$mean_ns") / $(ms "$raw_mean_ns") ms, ratio $(ratio "$mean_ns" "$raw_mean_ns");" \
   "median $(ms "$median_ns") / $(ms "$raw_median_ns") ms," \
   "ratio $(ratio "$median_ns" "$raw_median_ns") (goal 1.05 or less)"
+# The open returns only after the kernel's own share (usbhid waits 50 ms in
+# it); what is left is the tool's reaction.
+open_ns=$(value "$name.arrival" udev_to_open_ns)
 echo "e2e: $name arrival: udevd's event $(ms "$(value "$name.arrival" kernel_to_udev_ns)") ms" \
-  "after the kernel's; port open $(ms "$(value "$name.arrival" udev_to_open_ns)") ms" \
-  "after udevd's event (goal 50 ms or less)"
+  "after the kernel's; port open $(ms "$open_ns") ms after udevd's event," \
+  "of which the kernel's open $(ms "$raw_open_ns") ms (raw loop);" \
+  "the tool's reaction $(ms "$((open_ns - raw_open_ns))") ms (goal 50 ms or less)"
 echo "e2e: $name whole run: $(ms $((ended - started))) ms"
 finish_scenario
