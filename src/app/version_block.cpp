@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 namespace ordwell {
 
@@ -44,11 +45,26 @@ std::optional<VersionBlock> VersionBlock::Parse(std::string_view text) {
   return block;
 }
 
+std::optional<VersionBlock> VersionBlock::Load(Resources& resources) {
+  const auto bytes = resources.Find(kVersionResourceType, kVersionResourceId);
+  if (!bytes) return std::nullopt;
+  return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()),
+                                bytes->size()));
+}
+
 std::optional<std::string> VersionBlock::QueryValue(
     std::string_view path) const {
   for (const auto& [key, value] : values_)
     if (SameIgnoringCase(key, path)) return value;
   return std::nullopt;
+}
+
+std::optional<std::string> VersionBlock::QueryString(
+    const Translation& translation, std::string_view name) const {
+  char folder[32];
+  std::snprintf(folder, sizeof folder, "\\StringFileInfo\\%04x%04x\\",
+                translation.language, translation.codePage);
+  return QueryValue(folder + std::string(name));
 }
 
 std::vector<Translation> VersionBlock::Translations() const {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/resources.h"
+
 namespace ordwell {
 
 inline constexpr std::string_view kVersionResourceType = "VERSION";
@@ -27,9 +29,15 @@ class VersionBlock {
  public:
   // nullopt when a line that is neither blank nor a comment has no '='.
   static std::optional<VersionBlock> Parse(std::string_view text);
+  // The block carried among the resources; nullopt when there is none or it
+  // does not parse.
+  static std::optional<VersionBlock> Load(Resources& resources);
 
   // The value at path; nullopt when the block has none.
   std::optional<std::string> QueryValue(std::string_view path) const;
+  // The string value name ("FileVersion") of one translation.
+  std::optional<std::string> QueryString(const Translation& translation,
+                                         std::string_view name) const;
   // The translation table in order; empty when the block has none or its
   // value is not a list of hexadecimal language and code-page pairs.
   std::vector<Translation> Translations() const;

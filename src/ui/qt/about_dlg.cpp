@@ -1,6 +1,5 @@
 #include "ui/qt/about_dlg.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include <QLabel>
@@ -48,17 +47,11 @@ CAboutDlg::CAboutDlg(const QIcon& appIcon, Resources& resources,
 }
 
 bool CAboutDlg::OnInitDialog(Resources& resources) {
-  const auto bytes = resources.Find(kVersionResourceType, kVersionResourceId);
-  if (!bytes) return true;
-  const auto block = VersionBlock::Parse(std::string_view(
-      reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const auto block = VersionBlock::Load(resources);
   if (!block) return true;
   const std::vector<Translation> translations = block->Translations();
   if (translations.empty()) return true;
-  char key[64];
-  std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\ProductVersion",
-                translations.front().language, translations.front().codePage);
-  if (const auto value = block->QueryValue(key))
+  if (const auto value = block->QueryString(translations.front(), "ProductVersion"))
     version_->setText(QString::fromStdString(*value));
   return true;
 }
