@@ -27,5 +27,6 @@ int RunUpdateCommand(Arguments arguments);
 int RunVersion(Arguments arguments);
 int RunReadHex(Arguments arguments);
 int RunShowPayload(Arguments arguments);
+int RunDetect(Arguments arguments);
 
 }  // namespace ordwell::cli

@@ -1,4 +1,4 @@
-// ordwell-cli --version, --help and --show-payload.
+// ordwell-cli --version, --help, --show-payload and --detect.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +17,9 @@ TEST(CliInformation, VersionNamesTheRelease) {
 TEST(CliInformation, HelpListsEveryCommand) {
   const CliRun run = RunCli("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* option : {"--show-payload", "--read-hex FILE --output IMAGE",
-                             "--version", "--help"})
+  for (const char* option : {"--show-payload", "--detect",
+                             "--read-hex FILE --output IMAGE", "--version",
+                             "--help"})
     EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 
@@ -53,6 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
             "UnitedStates", "env -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8",
             "English United States", "VendorId                  0x5A3D"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The test machine has no such keyboard; the e2e runs see one found.
+TEST(CliInformation, DetectSaysWhichKeyboardIsNotPluggedIn) {
+  const CliRun run =
+      RunCli("--detect", "env -u LC_ALL -u LC_MESSAGES LANG=C");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "no keyboard 2f8c:71a5 plugged in\n");
+  EXPECT_EQ(RunCli("--detect extra").exitCode, 2);
+}
 
 }  // namespace
 }  // namespace ordwell

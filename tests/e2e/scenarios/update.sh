@@ -21,6 +21,8 @@ check "$name: the image reads as Intel HEX" sh -c \
 check "$name: the keyboard enumerates with usbhid on interface 0" \
   emulator_start "$name" --keyboard "$keyboard" --boot "$boot" \
     --report-length "$length"
+check "$name: ordwell-cli --detect finds the keyboard" \
+  env -u LC_ALL -u LC_MESSAGES LANG="$locale" "$E2E_CLI" --detect
 "$E2E_BIN/arrival_watch" --boot "${boot%:*}" --opener ordwell-cli \
   > "$name.arrival" &
 watch_pid=$!
