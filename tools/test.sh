@@ -27,3 +27,6 @@ fi
 # Last, so the output ends with the runner's summary of the whole suite. It
 # holds the end-to-end runs (label e2e) once, each booting its machine alone.
 ctest --test-dir build/plain --output-on-failure -j "$jobs"
+# What the end-to-end runs measured on the real kernel, if they ran.
+grep -h -E "^e2e: .*(ratio|arrival:)" \
+  build/plain/Testing/Temporary/LastTest.log 2>/dev/null || true
