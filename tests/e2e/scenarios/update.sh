@@ -26,14 +26,20 @@ check "$name: ordwell-cli --detect finds the keyboard" \
 "$E2E_BIN/arrival_watch" --boot "${boot%:*}" --opener ordwell-cli \
   > "$name.arrival" &
 watch_pid=$!
+# The tool writes to the machine's own disk, as it would on a real one: each
+# line it flushes into the shared folder would be a round trip to the host.
+own_disk=/run/e2e-$name
+mkdir -p "$own_disk"
 started=$(date +%s%N)
 env -u LC_ALL -u LC_MESSAGES LANG="$locale" \
-  timeout -s INT -k 10 120 "$E2E_CLI" --log "$name.log" > "$name.out" 2>&1
+  timeout -s INT -k 10 120 "$E2E_CLI" --log "$own_disk/$name.log" \
+    > "$own_disk/$name.out" 2>&1
 status=$?
 ended=$(date +%s%N)
 emulator_stop
 kill -TERM "$watch_pid" 2>/dev/null
 wait "$watch_pid"
+cp "$own_disk/$name.log" "$own_disk/$name.out" .
 
 # The bar's steps aside, what the tool printed and what the device saw.
 grep -v '^Updating: [0-9]*%$' "$name.out" | cat - "$name.stats" "$name.arrival" |
