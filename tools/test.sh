@@ -24,8 +24,9 @@ if [ "${ORDWELL_QUICK:-0}" != 1 ]; then
     -DORDWELL_QT=OFF -DORDWELL_BENCH=OFF
   ctest --test-dir build/fuzz --output-on-failure -L fuzz
 fi
-# Last, so the output ends with the runner's summary of the whole suite. It
-# holds the end-to-end runs (label e2e) once, each booting its machine alone.
+# Last, so the output ends with the runner's summary of the whole suite and
+# the figures of the end-to-end runs (label e2e), which it holds once, each
+# booting its machine alone.
 ctest --test-dir build/plain --output-on-failure -j "$jobs"
 # What the end-to-end runs measured on the real kernel, if they ran.
 grep -h -E "^e2e: .*(ratio|arrival:)" \
