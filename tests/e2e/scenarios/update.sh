@@ -1,6 +1,6 @@
 #!/bin/sh
 # One whole update with the real ordwell-cli against the emulated keyboard,
-# after the raw transport over the same device for comparison:
+# between two runs of the raw transport over the same device for comparison:
 #   update.sh NAME LOCALE KEYBOARD_IDS BOOT_IDS REPORT_LENGTH EXCHANGES
 #             FIRST LAST IMAGE_HEX
 # EXCHANGES is the count of the tool's run; FIRST..LAST (hexadecimal) is the
@@ -66,6 +66,16 @@ check "$name: the memory equals the image from $7 to $8" \
 
 mean_ns=$(value "$name.stats" exchange_ns)
 median_ns=$(value "$name.stats" exchange_ns_median)
+# The raw loop once more after the tool: against the average of the raw runs
+# on either side, the comparison does not hang on how the machine drifted
+# while the tool ran.
+before_mean_ns=$raw_mean_ns before_median_ns=$raw_median_ns
+before_open_ns=$raw_open_ns
+raw_transport "$name-raw-after" "$keyboard" "$boot" "$length" "$exchanges"
+name=$1
+raw_mean_ns=$(((before_mean_ns + raw_mean_ns) / 2))
+raw_median_ns=$(((before_median_ns + raw_median_ns) / 2))
+raw_open_ns=$(((before_open_ns + raw_open_ns) / 2))
 echo "e2e: $name exchange with ordwell-cli against raw hidraw: mean" \
   "$(ms "$mean_ns") / $(ms "$raw_mean_ns") ms, ratio $(ratio "$mean_ns" "$raw_mean_ns");" \
   "median $(ms "$median_ns") / $(ms "$raw_median_ns") ms," \
